@@ -1,0 +1,38 @@
+// Decimal conversions of answer text, the character classes they rest on and
+// the text form in which messages show integers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The classes are fixed bytes, never a locale's: 0x80 to 0xFF belong to none.
+constexpr bool is_white_space(unsigned char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool is_decimal_digit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool is_sign(unsigned char c) noexcept { return c == '+' || c == '-'; }
+constexpr bool is_decimal_point(unsigned char c) noexcept { return c == '.'; }
+
+// Reads a 32-bit pattern as two's complement without relying on
+// implementation-defined narrowing.
+constexpr std::int32_t to_int32(std::uint32_t pattern) noexcept
+{
+    return pattern <= INT32_MAX ? static_cast<std::int32_t>(pattern)
+                                : -static_cast<std::int32_t>(~pattern) - 1;
+}
+
+// White space, one optional sign, then decimal digits up to the first
+// non-digit; the value is taken modulo 2^32 and read as signed, so it never
+// overflows. A text with no digit where the digits must begin gives 0.
+std::int32_t text_to_int(const char* text) noexcept;
+
+// The double nearest to a well-formed quantity text (digits, optionally a
+// point and more digits, at most 127 characters), ties to even, exactly
+// rounded however many digits it has. Other text is read up to its first
+// character outside that form.
+double text_to_real(const char* text) noexcept;
+
+// Room for the text form of any 32-bit integer: a sign, ten digits, the zero byte.
+constexpr std::size_t INT_TEXT_SIZE = 12;
+
+// Writes value as an optional minus sign and the digits of its magnitude,
+// zero-terminated, and returns the number of characters before the zero.
+std::size_t int_to_text(std::int32_t value, char* text) noexcept;

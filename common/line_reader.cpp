@@ -1,0 +1,84 @@
+#include "line_reader.h"
+
+#include <cstring>
+
+#include "platform.h"
+
+namespace {
+
+constexpr unsigned char CTRL_Z = 0x1A;
+
+// Reads the next chunk, cut at its first Ctrl-Z; false when this request
+// meets the end of the input instead. An end met while looking past a CR is
+// owed to the request after it, which gets it without reading.
+bool fill(TextInput& input) noexcept
+{
+    if (input.closed || input.end_pending) {
+        input.end_pending = false;
+        return false;
+    }
+    long count = input.read(input.device, input.chunk, INPUT_CHUNK_SIZE);
+    if (count <= 0)
+        return false;
+    auto size = static_cast<std::size_t>(count);
+    if (const void* stop = std::memchr(input.chunk, CTRL_Z, size)) {
+        size = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - input.chunk);
+        input.closed = !input.console;
+    }
+    input.next = 0;
+    input.end = size;
+    return size > 0;
+}
+
+// A CR that ends a chunk is judged by the first byte of the next read.
+bool lf_follows_cr(TextInput& input) noexcept
+{
+    if (input.next == input.end && !fill(input)) {
+        input.end_pending = true;
+        return false;
+    }
+    if (input.chunk[input.next] != '\n')
+        return false;
+    ++input.next;
+    return true;
+}
+
+// The next byte of text, 0 to 255, or -1 at the end of the input.
+int next_byte(TextInput& input) noexcept
+{
+    if (input.given_back >= 0) {
+        int byte = input.given_back;
+        input.given_back = -1;
+        return byte;
+    }
+    if (input.next == input.end && !fill(input))
+        return -1;
+    unsigned char byte = input.chunk[input.next++];
+    if (byte == '\r' && lf_follows_cr(input))
+        return '\n';
+    return byte;
+}
+
+} // namespace
+
+int read_answer(TextInput& input, char* buffer, int size) noexcept
+{
+    int count = 0;
+    for (;;) {
+        int byte = next_byte(input);
+        if (byte < 0 || byte == '\n')
+            break;
+        if (count == size - 1) {
+            input.given_back = byte;
+            break;
+        }
+        buffer[count++] = static_cast<char>(byte);
+    }
+    buffer[count] = '\0';
+    return count;
+}
+
+int read_answer(char* buffer, int size) noexcept
+{
+    return read_answer(standard_input(), buffer, size);
+}

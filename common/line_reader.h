@@ -1,0 +1,37 @@
+// The line reader: answer lines from standard input read as text, through a
+// chunk buffer that applies the text rules for CR LF, Ctrl-Z and end of input.
+#pragma once
+
+#include <cstddef>
+
+constexpr int LINE_BUFFER_SIZE = 128;
+constexpr std::size_t INPUT_CHUNK_SIZE = 4096;
+
+// Raw reads of one input device: up to size bytes into bytes; the count read,
+// 0 at the end of the input, or -1 when the read failed.
+using ReadFunction = long (*)(void* device, unsigned char* bytes, std::size_t size);
+
+// Standard input as text: the device and what was read from it but not yet
+// taken. A console differs only in what a Ctrl-Z ends: the request that met
+// it, not the whole input.
+struct TextInput {
+    ReadFunction read;
+    void* device;
+    bool console;
+    bool closed = false;      // a Ctrl-Z from a pipe or a file ended it for good
+    bool end_pending = false; // an end of input met while looking past a CR
+    int given_back = -1;      // the byte a full buffer handed back, if any
+    std::size_t next = 0;
+    std::size_t end = 0;
+    unsigned char chunk[INPUT_CHUNK_SIZE] = {};
+};
+
+// Reads one line of input into buffer: at most size - 1 characters and a
+// zero byte; returns the count stored. The line feed that ends the line is
+// consumed, never stored; the rest of a longer line stays for the next call.
+// Every other byte, zero and 0x80 to 0xFF included, is stored as it came.
+// Input that ends or fails first gives what was stored before it.
+int read_answer(TextInput& input, char* buffer, int size) noexcept;
+
+// The same from the process's standard input.
+int read_answer(char* buffer, int size) noexcept;
