@@ -1,7 +1,5 @@
 #include "conversions.h"
 
-
-
 std::int32_t text_to_int(const char* text) noexcept
 {
     auto p = reinterpret_cast<const unsigned char*>(text);

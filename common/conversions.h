@@ -6,10 +6,22 @@
 #include <cstdint>
 
 // The classes are fixed bytes, never a locale's: 0x80 to 0xFF belong to none.
-constexpr bool is_white_space(unsigned char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
-constexpr bool is_decimal_digit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
-constexpr bool is_sign(unsigned char c) noexcept { return c == '+' || c == '-'; }
-constexpr bool is_decimal_point(unsigned char c) noexcept { return c == '.'; }
+constexpr bool is_white_space(unsigned char c) noexcept
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+constexpr bool is_decimal_digit(unsigned char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+constexpr bool is_sign(unsigned char c) noexcept
+{
+    return c == '+' || c == '-';
+}
+constexpr bool is_decimal_point(unsigned char c) noexcept
+{
+    return c == '.';
+}
 
 // Reads a 32-bit pattern as two's complement without relying on
 // implementation-defined narrowing.

@@ -25,7 +25,8 @@ bool write_standard_output(void*, const char* bytes, std::size_t size) noexcept
         if (count > 0) {
             bytes += count;
             size -= static_cast<std::size_t>(count);
-        } else if (count == 0 || errno != EINTR) {
+        }
+        else if (count == 0 || errno != EINTR) {
             return false;
         }
     }

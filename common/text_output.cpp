@@ -63,11 +63,17 @@ int finish_output(TextOutput& output) noexcept
     return output.failed ? 1 : 0;
 }
 
-void print(const char* message) noexcept { print(standard_output(), message); }
+void print(const char* message) noexcept
+{
+    print(standard_output(), message);
+}
 
 void print_number(const char* message, std::int32_t value) noexcept
 {
     print_number(standard_output(), message, value);
 }
 
-int finish_output() noexcept { return finish_output(standard_output()); }
+int finish_output() noexcept
+{
+    return finish_output(standard_output());
+}

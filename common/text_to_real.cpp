@@ -104,9 +104,11 @@ Decimal scan(const char* text) noexcept
                     d.first = p;
                 d.last = p;
             }
-        } else if (is_decimal_point(static_cast<unsigned char>(*p)) && d.point == nullptr) {
+        }
+        else if (is_decimal_point(static_cast<unsigned char>(*p)) && d.point == nullptr) {
             d.point = p;
-        } else {
+        }
+        else {
             break;
         }
     }
@@ -163,9 +165,8 @@ Big big_digits(const Decimal& d, std::ptrdiff_t& exponent) noexcept
     return n;
 }
 
-constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // value * 10^exponent, rounded once when both factors are exact.
 double scale_by_power_of_10(double value, std::ptrdiff_t exponent) noexcept
@@ -212,7 +213,10 @@ int compare_with_halfway_above(const Big& digits, std::ptrdiff_t exponent, doubl
     return compare(left, right);
 }
 
-double even_of(double a, double b) noexcept { return (bits_of(a) & 1) == 0 ? a : b; }
+double even_of(double a, double b) noexcept
+{
+    return (bits_of(a) & 1) == 0 ? a : b;
+}
 
 // Walks from the guess to the double nearest digits * 10^exponent, ties to even.
 double nearest(const Big& digits, std::ptrdiff_t exponent, double guess) noexcept

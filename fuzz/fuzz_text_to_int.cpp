@@ -1,0 +1,74 @@
+// text_to_int on arbitrary text against two other readings of the same rule:
+// the digit run's value kept in 64 bits (2^32 divides 2^64, so the low half
+// is the value modulo 2^32), and the C library's strtoll where the run is
+// short enough for it to be exact.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "conversions.h"
+#include "fuzz_check.h"
+
+namespace {
+
+bool is_space(unsigned char c)
+{
+    return c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr;
+}
+bool is_digit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The pattern's value in the signed 32-bit range, by arithmetic on the value.
+std::int64_t signed_32(std::uint64_t pattern)
+{
+    auto low = static_cast<std::int64_t>(pattern & 0xFFFFFFFFu);
+    return low >= (std::int64_t{1} << 31) ? low - (std::int64_t{1} << 32) : low;
+}
+
+struct Reading {
+    std::int64_t value;
+    std::size_t digits;
+};
+
+Reading wide_reading(const unsigned char* p)
+{
+    while (is_space(*p))
+        ++p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    std::uint64_t magnitude = 0;
+    std::size_t digits = 0;
+    for (; is_digit(*p); ++p, ++digits)
+        magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+    return {signed_32(negative ? ~magnitude + 1 : magnitude), digits};
+}
+
+// strtoll in the C locale; exact while the run has at most 18 digits.
+std::int64_t library_reading(const char* text)
+{
+    errno = 0;
+    long long value = std::strtoll(text, nullptr, 10);
+    FUZZ_CHECK(errno == 0, "strtoll overflowed on a short run");
+    return signed_32(static_cast<std::uint64_t>(value));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string text(reinterpret_cast<const char*>(data), size);
+    const char* c_text = text.c_str();
+    std::int32_t result = text_to_int(c_text);
+    Reading wide = wide_reading(reinterpret_cast<const unsigned char*>(c_text));
+    FUZZ_CHECK(result == wide.value, "text_to_int gave %d, the 64-bit reading %lld", result,
+               static_cast<long long>(wide.value));
+    if (wide.digits <= 18) {
+        std::int64_t library = library_reading(c_text);
+        FUZZ_CHECK(result == library, "text_to_int gave %d, strtoll %lld", result,
+                   static_cast<long long>(library));
+    }
+    return 0;
+}

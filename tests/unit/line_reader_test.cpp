@@ -1,0 +1,332 @@
+// The line reader over a scripted device: line ends, CR LF across reads,
+// Ctrl-Z on a pipe and on a console, end of input that is not remembered,
+// failed reads, the 127-character limit and the caller's buffer.
+#include "line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+// What one read of the device gives: bytes (an empty text is the end of the
+// input, a read that returns 0), or nothing for a read that fails.
+using Read = std::optional<std::string>;
+const Read FAILED = std::nullopt;
+
+// A device that answers each read with the next scripted one, then with
+// after_script for ever, and counts the reads made.
+struct ScriptedDevice {
+    std::vector<Read> script;
+    long after_script = 0;
+    std::size_t reads = 0;
+};
+
+long scripted_read(void* device, unsigned char* bytes, std::size_t size)
+{
+    auto& scripted = *static_cast<ScriptedDevice*>(device);
+    std::size_t index = scripted.reads++;
+    if (index >= scripted.script.size())
+        return scripted.after_script;
+    const Read& read = scripted.script[index];
+    if (!read)
+        return -1;
+    if (read->size() > size) {
+        ADD_FAILURE() << "scripted read of " << read->size() << " bytes, room for " << size;
+        return -1;
+    }
+    std::memcpy(bytes, read->data(), read->size());
+    return static_cast<long>(read->size());
+}
+
+class LineReader : public ::testing::Test {
+  protected:
+    void start(std::vector<Read> script, bool console, long after_script = 0)
+    {
+        device_.script = std::move(script);
+        device_.after_script = after_script;
+        input_.console = console;
+    }
+
+    // One call with a buffer of LINE_BUFFER_SIZE: the answer as stored, after
+    // checking the count returned and the terminator.
+    std::string answer()
+    {
+        char buffer[LINE_BUFFER_SIZE];
+        int count = read_answer(input_, buffer, LINE_BUFFER_SIZE);
+        EXPECT_GE(count, 0);
+        EXPECT_LT(count, LINE_BUFFER_SIZE);
+        EXPECT_EQ(buffer[count], '\0');
+        return std::string(buffer, static_cast<std::size_t>(count));
+    }
+
+    std::size_t reads() const { return device_.reads; }
+
+    ScriptedDevice device_;
+    TextInput input_{scripted_read, &device_, false};
+};
+
+struct ReaderCase {
+    const char* name;
+    std::vector<Read> script;
+    bool console;
+    std::vector<std::string> answers; // of successive calls
+    std::size_t reads;                // made by the end of the last call
+    long after_script = 0;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Test names from the case names: "CR LF in one read" becomes CR_LF_in_one_read.
+std::string case_name(const ::testing::TestParamInfo<ReaderCase>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+class LineReaderTable : public LineReader, public ::testing::WithParamInterface<ReaderCase> {};
+
+TEST_P(LineReaderTable, GivesTheAnswersInOrder)
+{
+    const ReaderCase& c = GetParam();
+    start(c.script, c.console, c.after_script);
+    for (std::size_t i = 0; i < c.answers.size(); ++i)
+        EXPECT_EQ(answer(), c.answers[i]) << "call " << i + 1;
+    EXPECT_EQ(reads(), c.reads);
+}
+
+constexpr bool PIPE = false;
+constexpr bool CONSOLE = true;
+const std::string A127(127, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineReaderTable,
+    ::testing::Values(
+        ReaderCase{"two lines in one read", {"abc\nde\n"}, PIPE, {"abc", "de", ""}, 2},
+        ReaderCase{"a line over two reads", {"ab", "c\n"}, PIPE, {"abc"}, 2},
+        ReaderCase{"empty lines", {"\n\r\n"}, PIPE, {"", ""}, 1},
+        ReaderCase{"last line without a line feed", {"42"}, PIPE, {"42", ""}, 3},
+        ReaderCase{"zero byte stored",
+                   {"1\0"s
+                    "2\n"},
+                   PIPE,
+                   {"1\0"s
+                    "2"},
+                   1},
+        ReaderCase{"0xFF is no end of input",
+                   {"9\xFF"
+                    "9\n\xFF\n"},
+                   PIPE,
+                   {"9\xFF"
+                    "9",
+                    "\xFF"},
+                   1},
+        ReaderCase{
+            "all other bytes as they came", {"\t\v\x01\x80\x7F\n"}, PIPE, {"\t\v\x01\x80\x7F"}, 1}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    CarriageReturns, LineReaderTable,
+    ::testing::Values(
+        ReaderCase{"CR LF in one read", {"abc\r\nx\n"}, PIPE, {"abc", "x"}, 1},
+        ReaderCase{"CR LF split across reads", {"abc\r", "\nxy\n"}, PIPE, {"abc", "xy"}, 2},
+        ReaderCase{"lone CR is ordinary", {"a\rb\n"}, PIPE, {"a\rb"}, 1},
+        ReaderCase{"CR CR LF", {"\r\r\n"}, PIPE, {"\r"}, 1},
+        ReaderCase{"CR CR LF split after the second CR", {"\r\r", "\n"}, PIPE, {"\r"}, 2},
+        ReaderCase{"CR ending a read, next read not LF", {"a\r", "b\n"}, PIPE, {"a\rb"}, 2},
+        // The end met while looking past the CR ends that answer, and only
+        // it: the next call reads again.
+        ReaderCase{"CR at the end of input", {"abc\r"}, PIPE, {"abc\r", ""}, 3},
+        ReaderCase{"CR before an end that is not remembered",
+                   {"abc\r", "", "def\n"},
+                   PIPE,
+                   {"abc\r", "def"},
+                   3},
+        ReaderCase{
+            "CR before a failed read", {"abc\r", FAILED, "def\n"}, PIPE, {"abc\r", "def"}, 3},
+        ReaderCase{"CR before a leading Ctrl-Z on a console",
+                   {"abc\r", "\x1Axyz\n", "def\n"},
+                   CONSOLE,
+                   {"abc\r", "def"},
+                   3},
+        ReaderCase{"CR before a leading Ctrl-Z on a pipe",
+                   {"abc\r", "\x1Axyz\n", "def\n"},
+                   PIPE,
+                   {"abc\r", "", ""},
+                   2},
+        // The CR is handed back at the limit; the end it met is owed to the
+        // call that takes it, without a read.
+        ReaderCase{
+            "CR at the limit before an end", {A127 + "\r", "", "x\n"}, PIPE, {A127, "\r", "x"}, 3},
+        ReaderCase{"CR at the limit, LF in the next read",
+                   {A127 + "\r", "\nxy\n"},
+                   PIPE,
+                   {A127, "xy"},
+                   2}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    CtrlZ, LineReaderTable,
+    ::testing::Values(ReaderCase{"pipe: after a line, input over for good",
+                                 {"12\n\x1A"
+                                  "34\n",
+                                  "56\n"},
+                                 PIPE,
+                                 {"12", "", ""},
+                                 1},
+                      ReaderCase{"pipe: inside a line",
+                                 {"12\x1A"
+                                  "34\n",
+                                  "5\n"},
+                                 PIPE,
+                                 {"12", ""},
+                                 1},
+                      ReaderCase{"pipe: first byte of a read",
+                                 {"\x1A"
+                                  "abc\n",
+                                  "def\n"},
+                                 PIPE,
+                                 {"", ""},
+                                 1},
+                      ReaderCase{"pipe: first byte of a later read",
+                                 {"12",
+                                  "\x1A"
+                                  "34\n",
+                                  "5\n"},
+                                 PIPE,
+                                 {"12", ""},
+                                 2},
+                      ReaderCase{"console: rest of the read dropped, next read used",
+                                 {"12\x1A"
+                                  "34\r\n",
+                                  "5\r\n"},
+                                 CONSOLE,
+                                 {"125"},
+                                 2},
+                      ReaderCase{"console: after a line, the next call reads again",
+                                 {"12\n\x1A"
+                                  "34\n",
+                                  "5\n"},
+                                 CONSOLE,
+                                 {"12", "5"},
+                                 2},
+                      ReaderCase{"console: first byte of a read ends the answer",
+                                 {"12",
+                                  "\x1A"
+                                  "34\n",
+                                  "5\n"},
+                                 CONSOLE,
+                                 {"12", "5"},
+                                 3},
+                      ReaderCase{"console: first byte of the first read",
+                                 {"\x1A"
+                                  "abc\n",
+                                  "def\n"},
+                                 CONSOLE,
+                                 {"", "def"},
+                                 2},
+                      ReaderCase{"console: Ctrl-Z twice in one read",
+                                 {"1\x1A"
+                                  "2\x1A"
+                                  "3\n",
+                                  "4\n"},
+                                 CONSOLE,
+                                 {"14"},
+                                 2},
+                      ReaderCase{"pipe: character handed back at the limit",
+                                 {A127 + "b\x1A"
+                                         "c\n"},
+                                 PIPE,
+                                 {A127, "b", ""},
+                                 1}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    EndAndFailure, LineReaderTable,
+    ::testing::Values(
+        ReaderCase{"end at once, every call", {}, PIPE, {"", "", ""}, 3},
+        ReaderCase{"end is not remembered", {"", "abc\n"}, PIPE, {"", "abc"}, 2},
+        ReaderCase{"end inside a line", {"42", "", "7\n"}, PIPE, {"42", "7"}, 3},
+        ReaderCase{"failed read, then data", {FAILED, "abc\n"}, PIPE, {"", "abc"}, 2},
+        ReaderCase{"failed read inside a line", {"ab", FAILED, "c\n"}, PIPE, {"ab", "c"}, 3},
+        ReaderCase{"every read fails", {"x\n"}, PIPE, {"x", "", ""}, 3, -1},
+        ReaderCase{"console end is not remembered either", {"", "abc\n"}, CONSOLE, {"", "abc"}, 2}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    LengthLimit, LineReaderTable,
+    ::testing::Values(
+        ReaderCase{"127 characters", {A127 + "\nnext\n"}, PIPE, {A127, "next"}, 1},
+        ReaderCase{
+            "127 characters, LF in the next read", {A127, "\nnext\n"}, PIPE, {A127, "next"}, 2},
+        ReaderCase{"127 characters, CR LF", {A127 + "\r\nnext\n"}, PIPE, {A127, "next"}, 1},
+        ReaderCase{"128 characters", {A127 + "b\nnext\n"}, PIPE, {A127, "b", "next"}, 1},
+        ReaderCase{
+            "128 characters, the last in the next read", {A127, "b\n"}, PIPE, {A127, "b"}, 2},
+        ReaderCase{"300 characters",
+                   {std::string(300, 'c') + "\n"},
+                   PIPE,
+                   {std::string(127, 'c'), std::string(127, 'c'), std::string(46, 'c'), ""},
+                   2}),
+    case_name);
+
+// The caller's buffer: only the answer and its terminator are written, never
+// more than size bytes.
+TEST_F(LineReader, LeavesTheBytesAfterTheTerminator)
+{
+    start({"ab\n"}, PIPE);
+    char buffer[8];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(read_answer(input_, buffer, sizeof buffer), 2);
+    EXPECT_EQ(std::string(buffer, sizeof buffer), "ab\0#####"s);
+}
+
+TEST_F(LineReader, NeverWritesBeyondSize)
+{
+    start({"0123456789abcdef\n"}, PIPE);
+    char buffer[12];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(read_answer(input_, buffer, 8), 7);
+    EXPECT_EQ(std::string(buffer, sizeof buffer), "0123456\0####"s);
+    EXPECT_EQ(read_answer(input_, buffer, 8), 7);
+    EXPECT_EQ(std::string(buffer, sizeof buffer), "789abcd\0####"s);
+    EXPECT_EQ(answer(), "ef");
+}
+
+TEST_F(LineReader, SizeOneStoresOnlyTheTerminator)
+{
+    start({"ab\n\ncd\n"}, PIPE);
+    char buffer[4];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(read_answer(input_, buffer, 1), 0);
+    EXPECT_EQ(read_answer(input_, buffer, 1), 0);
+    EXPECT_EQ(std::string(buffer, sizeof buffer), "\0###"s);
+    EXPECT_EQ(answer(), "ab");                    // the handed-back byte was not lost
+    EXPECT_EQ(read_answer(input_, buffer, 1), 0); // an empty line is consumed
+    EXPECT_EQ(answer(), "cd");
+}
+
+// Input is taken in chunks, never a byte at a time from the device.
+TEST_F(LineReader, ReadsInChunks)
+{
+    start({"1\n2\n3\n"}, PIPE);
+    EXPECT_EQ(answer(), "1");
+    EXPECT_EQ(answer(), "2");
+    EXPECT_EQ(answer(), "3");
+    EXPECT_EQ(reads(), 1u);
+}
+
+} // namespace

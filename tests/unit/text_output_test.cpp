@@ -1,0 +1,176 @@
+// Text output over a recording device: one write per message on a console,
+// whole buffers elsewhere, the "%d" placeholder, and the exit status that a
+// failed write earns.
+#include "text_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A device that records every write it is asked for, and fails each one
+// from the write numbered fail_from (counted from 0) on.
+struct RecordingDevice {
+    std::vector<std::string> writes;
+    std::size_t fail_from = std::numeric_limits<std::size_t>::max();
+};
+
+bool record_write(void* device, const char* bytes, std::size_t size)
+{
+    auto& recording = *static_cast<RecordingDevice*>(device);
+    recording.writes.emplace_back(bytes, size);
+    return recording.writes.size() <= recording.fail_from;
+}
+
+class TextOutputTest : public ::testing::Test {
+  protected:
+    void use(bool console, std::size_t fail_from = std::numeric_limits<std::size_t>::max())
+    {
+        output_.console = console;
+        device_.fail_from = fail_from;
+    }
+
+    const std::vector<std::string>& writes() const { return device_.writes; }
+
+    RecordingDevice device_;
+    TextOutput output_{record_write, &device_, false};
+};
+
+constexpr bool PIPE = false;
+constexpr bool CONSOLE = true;
+using Writes = std::vector<std::string>;
+
+TEST_F(TextOutputTest, ConsoleWritesEachMessageBeforePrintReturns)
+{
+    use(CONSOLE);
+    print(output_, "\tRirivurszamlalo program\n\n");
+    EXPECT_EQ(writes(), Writes{"\tRirivurszamlalo program\n\n"});
+    print_number(output_, "A szam forditottja: %d\n", 321);
+    EXPECT_EQ(writes(), (Writes{"\tRirivurszamlalo program\n\n", "A szam forditottja: 321\n"}));
+    print(output_, "Jo");
+    EXPECT_EQ(writes().back(), "Jo");
+    EXPECT_EQ(finish_output(output_), 0);
+    EXPECT_EQ(writes().size(), 3u);
+}
+
+TEST_F(TextOutputTest, ConsoleWritesAFullBufferMessageOnce)
+{
+    use(CONSOLE);
+    print(output_, std::string(OUTPUT_BUFFER_SIZE, 'x').c_str());
+    print(output_, "y");
+    EXPECT_EQ(writes(), (Writes{std::string(OUTPUT_BUFFER_SIZE, 'x'), "y"}));
+}
+
+TEST_F(TextOutputTest, PipeWritesNothingBeforeTheBufferIsFull)
+{
+    use(PIPE);
+    std::string almost(OUTPUT_BUFFER_SIZE - 1, 'a');
+    print(output_, almost.c_str());
+    EXPECT_TRUE(writes().empty());
+    print(output_, "b"); // fills the buffer exactly
+    EXPECT_EQ(writes(), Writes{almost + "b"});
+    EXPECT_EQ(finish_output(output_), 0);
+    EXPECT_EQ(writes().size(), 1u); // nothing was left, so no empty write
+}
+
+TEST_F(TextOutputTest, PipeWritesWholeBuffersThenTheRestAtFinish)
+{
+    use(PIPE);
+    std::string all;
+    for (int i = 0; i < 1500; ++i) {
+        print_number(output_, "n=%d\n", i); // messages that straddle the buffer ends
+        all += "n=" + std::to_string(i) + "\n";
+    }
+    std::size_t full = all.size() / OUTPUT_BUFFER_SIZE;
+    ASSERT_EQ(writes().size(), full);
+    EXPECT_EQ(finish_output(output_), 0);
+    ASSERT_EQ(writes().size(), full + 1);
+    for (std::size_t i = 0; i < full; ++i)
+        EXPECT_EQ(writes()[i], all.substr(i * OUTPUT_BUFFER_SIZE, OUTPUT_BUFFER_SIZE)) << i;
+    EXPECT_EQ(writes().back(), all.substr(full * OUTPUT_BUFFER_SIZE));
+}
+
+TEST_F(TextOutputTest, FinishWithNothingPrintedWritesNothing)
+{
+    use(PIPE);
+    EXPECT_EQ(finish_output(output_), 0);
+    EXPECT_TRUE(writes().empty());
+}
+
+struct NumberCase {
+    const char* message;
+    std::int32_t value;
+    const char* expected;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* out)
+{
+    *out << c.expected;
+}
+
+class PrintNumber : public TextOutputTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(PrintNumber, ReplacesThePlaceholder)
+{
+    use(PIPE);
+    print_number(output_, GetParam().message, GetParam().value);
+    EXPECT_EQ(finish_output(output_), 0);
+    EXPECT_EQ(writes(), Writes{GetParam().expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrintNumber,
+    ::testing::Values(NumberCase{"A 2 szam osszege: %d\n", 444, "A 2 szam osszege: 444\n"},
+                      NumberCase{"%d", INT32_MIN, "-2147483648"},
+                      NumberCase{"%d", INT32_MAX, "2147483647"}, NumberCase{"[%d]", 0, "[0]"},
+                      NumberCase{"A szam forditottja: %d\n", -12, "A szam forditottja: -12\n"},
+                      NumberCase{"%d%%d", 5, "5%%d"})); // only the one placeholder
+
+// Once a write fails, the rest of the output is dropped: no write is tried
+// again and the run ends with status 1.
+TEST_F(TextOutputTest, PipeStopsWritingAfterAFailure)
+{
+    use(PIPE, 0);
+    print(output_, std::string(OUTPUT_BUFFER_SIZE + 10, 'a').c_str());
+    EXPECT_EQ(writes().size(), 1u);
+    print(output_, std::string(OUTPUT_BUFFER_SIZE, 'b').c_str());
+    print_number(output_, "%d\n", 7);
+    EXPECT_EQ(finish_output(output_), 1);
+    EXPECT_EQ(writes().size(), 1u);
+}
+
+TEST_F(TextOutputTest, PipeFailureAtFinish)
+{
+    use(PIPE, 0);
+    print(output_, "Jo\n");
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(finish_output(output_), 1);
+    EXPECT_EQ(writes(), Writes{"Jo\n"});
+}
+
+TEST_F(TextOutputTest, PipeFailureOfALaterBuffer)
+{
+    use(PIPE, 1);
+    print(output_, std::string(3 * OUTPUT_BUFFER_SIZE, 'a').c_str());
+    print(output_, "tail");
+    EXPECT_EQ(finish_output(output_), 1);
+    EXPECT_EQ(writes().size(), 2u);
+}
+
+TEST_F(TextOutputTest, ConsoleStopsWritingAfterAFailure)
+{
+    use(CONSOLE, 1);
+    print(output_, "one\n");
+    print(output_, "two\n");
+    print_number(output_, "three %d\n", 3);
+    print(output_, "four\n");
+    EXPECT_EQ(finish_output(output_), 1);
+    EXPECT_EQ(writes(), (Writes{"one\n", "two\n"}));
+}
+
+} // namespace
