@@ -14,23 +14,64 @@ std::int32_t text_to_int(const char* text) noexcept
     return to_int32(negative ? 0u - value : value);
 }
 
+namespace {
+
+// "00" to "99": two digits a division, half the divisions of one at a time.
+constexpr char DIGIT_PAIRS[] = "00010203040506070809"
+                               "10111213141516171819"
+                               "20212223242526272829"
+                               "30313233343536373839"
+                               "40414243444546474849"
+                               "50515253545556575859"
+                               "60616263646566676869"
+                               "70717273747576777879"
+                               "80818283848586878889"
+                               "90919293949596979899";
+
+// The bit width of value bounds its digit count to one of two; one
+// comparison with a power of ten settles which (1233 / 4096 ~ log10(2)).
+// Setting the lowest bit changes no digit count and gives 0 its one digit.
+std::size_t count_digits(std::uint32_t value) noexcept
+{
+    value |= 1;
+    constexpr std::uint32_t POWERS_OF_TEN[] = {1,      10,      100,      1000,      10000,
+                                               100000, 1000000, 10000000, 100000000, 1000000000};
+    auto width = static_cast<std::uint32_t>(32 - __builtin_clz(value));
+    std::uint32_t digits = width * 1233 >> 12;
+    return digits + (value >= POWERS_OF_TEN[digits] ? 1 : 0);
+}
+
+// Writes the count digits of value ending just before end.
+void write_digits(std::uint32_t value, char* end) noexcept
+{
+    while (value >= 100) {
+        std::uint32_t pair = value % 100 * 2;
+        value /= 100;
+        *--end = DIGIT_PAIRS[pair + 1];
+        *--end = DIGIT_PAIRS[pair];
+    }
+    if (value >= 10) {
+        *--end = DIGIT_PAIRS[value * 2 + 1];
+        *--end = DIGIT_PAIRS[value * 2];
+    }
+    else {
+        *--end = static_cast<char>('0' + value);
+    }
+}
+
+} // namespace
+
 std::size_t int_to_text(std::int32_t value, char* text) noexcept
 {
     // Negated as unsigned, so that -2^31 has a magnitude too.
     auto magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0)
-        magnitude = 0u - magnitude;
-    char digits[10];
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10u);
-        magnitude /= 10u;
-    } while (magnitude != 0);
     std::size_t length = 0;
-    if (value < 0)
+    if (value < 0) {
+        magnitude = 0u - magnitude;
         text[length++] = '-';
-    while (count > 0)
-        text[length++] = digits[--count];
+    }
+    length += count_digits(magnitude);
+    write_digits(magnitude, text + length);
     text[length] = '\0';
     return length;
 }

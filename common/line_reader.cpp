@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform.h"
-
 namespace {
 
 constexpr unsigned char CTRL_Z = 0x1A;
@@ -59,26 +57,42 @@ int next_byte(TextInput& input) noexcept
     return byte;
 }
 
+// Copies the run of bytes that needs no text rule (up to the next LF or CR,
+// the end of the chunk or room), the bulk of any line, without the per-byte
+// checks of next_byte.
+std::size_t take_plain_bytes(TextInput& input, char* buffer, std::size_t room) noexcept
+{
+    if (input.given_back >= 0)
+        return 0;
+    const unsigned char* from = input.chunk + input.next;
+    std::size_t available = input.end - input.next;
+    std::size_t limit = available < room ? available : room;
+    std::size_t count = 0;
+    while (count < limit && from[count] != '\n' && from[count] != '\r') {
+        buffer[count] = static_cast<char>(from[count]);
+        ++count;
+    }
+    input.next += count;
+    return count;
+}
+
 } // namespace
 
 int read_answer(TextInput& input, char* buffer, int size) noexcept
 {
-    int count = 0;
+    auto room = static_cast<std::size_t>(size - 1);
+    std::size_t count = 0;
     for (;;) {
+        count += take_plain_bytes(input, buffer + count, room - count);
         int byte = next_byte(input);
         if (byte < 0 || byte == '\n')
             break;
-        if (count == size - 1) {
+        if (count == room) {
             input.given_back = byte;
             break;
         }
         buffer[count++] = static_cast<char>(byte);
     }
     buffer[count] = '\0';
-    return count;
-}
-
-int read_answer(char* buffer, int size) noexcept
-{
-    return read_answer(standard_input(), buffer, size);
+    return static_cast<int>(count);
 }

@@ -5,7 +5,8 @@
 #include <cstddef>
 
 constexpr int LINE_BUFFER_SIZE = 128;
-constexpr std::size_t INPUT_CHUNK_SIZE = 4096;
+// Large, so that bulk input from a file or a pipe costs few system calls.
+constexpr std::size_t INPUT_CHUNK_SIZE = 65536;
 
 // Raw reads of one input device: up to size bytes into bytes; the count read,
 // 0 at the end of the input, or -1 when the read failed.
@@ -33,5 +34,11 @@ struct TextInput {
 // Input that ends or fails first gives what was stored before it.
 int read_answer(TextInput& input, char* buffer, int size) noexcept;
 
-// The same from the process's standard input.
-int read_answer(char* buffer, int size) noexcept;
+// The process's standard input, from the platform layer.
+TextInput& standard_input() noexcept;
+
+// read_answer from the process's standard input.
+inline int read_answer(char* buffer, int size) noexcept
+{
+    return read_answer(standard_input(), buffer, size);
+}

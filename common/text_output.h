@@ -4,8 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-constexpr std::size_t OUTPUT_BUFFER_SIZE = 4096;
+#include "conversions.h"
+
+// Large, so that bulk output to a file or a pipe costs few system calls.
+constexpr std::size_t OUTPUT_BUFFER_SIZE = 65536;
 
 // Writes all of bytes to one output device, or returns false when it cannot.
 using WriteFunction = bool (*)(void* device, const char* bytes, std::size_t size);
@@ -19,19 +23,82 @@ struct TextOutput {
     char buffer[OUTPUT_BUFFER_SIZE] = {};
 };
 
+// Writes out what waits in the buffer and empties it.
+void flush_output(TextOutput& output) noexcept;
+
+// Adds bytes to the buffer, writing it out each time it fills.
+void append_output(TextOutput& output, const char* bytes, std::size_t size) noexcept;
+
+// The common case, a message that fits, is a copy inlined at the caller,
+// where the message's length is known at compile time.
+inline void append(TextOutput& output, const char* bytes, std::size_t size) noexcept
+{
+    if (size <= OUTPUT_BUFFER_SIZE - output.used) {
+        std::memcpy(output.buffer + output.used, bytes, size);
+        output.used += size;
+    }
+    else {
+        append_output(output, bytes, size);
+    }
+}
+
+// A console shows each message whole before the program goes on.
+inline void end_message(TextOutput& output) noexcept
+{
+    if (output.console || output.used == OUTPUT_BUFFER_SIZE)
+        flush_output(output);
+}
+
 // Prints a zero-terminated message; on a console it is out before this returns,
 // elsewhere it waits in the buffer until the buffer is full or the output is
 // finished.
-void print(TextOutput& output, const char* message) noexcept;
+inline void print(TextOutput& output, const char* message) noexcept
+{
+    append(output, message, std::strlen(message));
+    end_message(output);
+}
 
-// Prints message with its one "%d" replaced by the text form of value.
-void print_number(TextOutput& output, const char* message, std::int32_t value) noexcept;
+// Prints message with its one "%d" replaced by the text form of value. The
+// number is formatted in place when it fits, which is nearly always.
+inline void print_number(TextOutput& output, const char* message, std::int32_t value) noexcept
+{
+    const char* mark = std::strstr(message, "%d");
+    if (mark == nullptr) {
+        print(output, message);
+        return;
+    }
+    append(output, message, static_cast<std::size_t>(mark - message));
+    if (OUTPUT_BUFFER_SIZE - output.used >= INT_TEXT_SIZE) {
+        output.used += int_to_text(value, output.buffer + output.used);
+    }
+    else {
+        char number[INT_TEXT_SIZE];
+        append_output(output, number, int_to_text(value, number));
+    }
+    append(output, mark + 2, std::strlen(mark + 2));
+    end_message(output);
+}
 
 // Writes out what waits in the buffer; returns the exit status the run
 // earns: 0 when every byte got out, 1 when any could not be written.
-int finish_output(TextOutput& output) noexcept;
+inline int finish_output(TextOutput& output) noexcept
+{
+    flush_output(output);
+    return output.failed ? 1 : 0;
+}
 
-// The same on the process's standard output.
-void print(const char* message) noexcept;
-void print_number(const char* message, std::int32_t value) noexcept;
-int finish_output() noexcept;
+// The process's standard output, from the platform layer.
+TextOutput& standard_output() noexcept;
+
+inline void print(const char* message) noexcept
+{
+    print(standard_output(), message);
+}
+inline void print_number(const char* message, std::int32_t value) noexcept
+{
+    print_number(standard_output(), message, value);
+}
+inline int finish_output() noexcept
+{
+    return finish_output(standard_output());
+}

@@ -141,6 +141,19 @@ INSTANTIATE_TEST_SUITE_P(Table, IntToText,
                                            IntTextCase{INT32_MAX, "2147483647"},
                                            IntTextCase{INT32_MIN, "-2147483648"}));
 
+// Where the digit count changes (9 and 10, 99 and 100, ...), the count is
+// easiest to get wrong; the library's own formatting is the reference.
+TEST(IntToText, AgreesWithTheLibraryOnEachSideOfEveryPowerOfTen)
+{
+    for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+        for (std::int64_t value : {power - 1, power, 1 - power, -power}) {
+            char text[INT_TEXT_SIZE];
+            std::size_t length = int_to_text(static_cast<std::int32_t>(value), text);
+            EXPECT_EQ(std::string(text, length), std::to_string(value));
+        }
+    }
+}
+
 struct RealCase {
     std::string text;
     double expected;
