@@ -28,20 +28,21 @@ constexpr char DIGIT_PAIRS[] = "00010203040506070809"
                                "80818283848586878889"
                                "90919293949596979899";
 
+constexpr std::uint32_t POWERS_OF_TEN[] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
+
 // The bit width of value bounds its digit count to one of two; one
 // comparison with a power of ten settles which (1233 / 4096 ~ log10(2)).
 // Setting the lowest bit changes no digit count and gives 0 its one digit.
 std::size_t count_digits(std::uint32_t value) noexcept
 {
     value |= 1;
-    constexpr std::uint32_t POWERS_OF_TEN[] = {1,      10,      100,      1000,      10000,
-                                               100000, 1000000, 10000000, 100000000, 1000000000};
     auto width = static_cast<std::uint32_t>(32 - __builtin_clz(value));
     std::uint32_t digits = width * 1233 >> 12;
     return digits + (value >= POWERS_OF_TEN[digits] ? 1 : 0);
 }
 
-// Writes the count digits of value ending just before end.
+// Writes the digits of value so that the last one ends just before end.
 void write_digits(std::uint32_t value, char* end) noexcept
 {
     while (value >= 100) {
