@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "spawn.h"
+#include "harness.h"
 
 namespace {
 
@@ -108,6 +108,26 @@ std::filesystem::path unique_log_path()
            ("fault_log." + std::to_string(getpid()) + "." + std::to_string(++runs));
 }
 
+// Standard input and output both through a pipe or both through a file.
+enum class Channel { pipe, file };
+
+Outcome run_program(const char* path, const std::string& input, Channel channel,
+                    const std::vector<std::string>& environment)
+{
+    Invocation invocation;
+    invocation.command = {path};
+    invocation.chunks = {input};
+    invocation.input = channel == Channel::pipe ? Input::pipe : Input::file;
+    invocation.output = channel == Channel::pipe ? Output::pipe : Output::file;
+    invocation.environment = environment;
+    return run(invocation);
+}
+
+void PrintTo(Channel channel, std::ostream* out)
+{
+    *out << (channel == Channel::pipe ? "pipe" : "file");
+}
+
 using Case = std::tuple<Program, Faults, Channel>;
 
 class UnderFaults : public testing::TestWithParam<Case> {
@@ -134,11 +154,11 @@ TEST_P(UnderFaults, OutputAndStatusAsWithoutFaults)
 {
     const auto& [program, faults, channel] = GetParam();
     Outcome plain = run_program(program.path, program.input, channel, {});
-    ASSERT_EQ(plain.status, 0);
+    ASSERT_EQ(plain.status(), 0);
     ASSERT_FALSE(plain.output.empty());
 
     Outcome faulty = run_program(program.path, program.input, channel, shim_environment(faults));
-    EXPECT_EQ(faulty.status, 0);
+    EXPECT_EQ(faulty.status(), 0);
     EXPECT_EQ(faulty.output, plain.output);
 
     // Without this the shim could have been left out and the case pass.

@@ -1,0 +1,79 @@
+// Whole runs of both programs under valgrind's memcheck, which counts every
+// heap allocation of the process: the programs must make none, and neither
+// may anything they start with. The copies run here are linked dynamically,
+// as valgrind can only see allocations through the dynamic linker.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "programs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Heap {
+    const char* name;
+    const char* path;
+    const char* input;
+};
+
+const Heap RUNS[] = {
+    {"Ririvur", RIRIVUR_DYNAMIC_PATH, "alma\n1.5\n52\n"},
+    {"Riravurare", RIRAVURARE_DYNAMIC_PATH, "123\n-5\n12abc\n0\n"},
+};
+
+void PrintTo(const Heap& heap, std::ostream* out)
+{
+    *out << heap.name;
+}
+
+bool valgrind_installed()
+{
+    return std::system("valgrind --version >/dev/null 2>&1") == 0;
+}
+
+std::string contents(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class HeapUse : public testing::TestWithParam<Heap> {};
+
+TEST_P(HeapUse, NoAllocationInAWholeRun)
+{
+    if (SANITIZED)
+        GTEST_SKIP() << "valgrind cannot run a program built with a sanitizer";
+    if (!valgrind_installed())
+        GTEST_SKIP() << "valgrind is not installed";
+    const Heap& heap = GetParam();
+    fs::path log = fs::temp_directory_path() /
+                   ("e2e_heap." + std::to_string(getpid()) + "." + heap.name + ".log");
+    Invocation invocation;
+    invocation.command = {"valgrind", "--log-file=" + log.string(), "--error-exitcode=97",
+                          "--leak-check=full", heap.path};
+    invocation.chunks = {heap.input};
+    invocation.timeout = milliseconds(120000);
+    Outcome outcome = run(invocation);
+    std::string report = contents(log);
+    fs::remove(log);
+
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.status(), 0) << report;
+    std::smatch usage;
+    ASSERT_TRUE(std::regex_search(report, usage, std::regex("total heap usage: ([0-9,]+) allocs")))
+        << report;
+    EXPECT_EQ(usage[1].str(), "0") << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Memcheck, HeapUse, testing::ValuesIn(RUNS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "programs.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string setting(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::vector<std::string> wrapper()
+{
+    return split_words(setting("E2E_WRAPPER"));
+}
+
+// The bytes up to and including each LF, and what follows the last.
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+const char* channel_name(Input input)
+{
+    switch (input) {
+    case Input::file:
+        return "File";
+    case Input::pipe:
+        return "Pipe";
+    case Input::chunked_pipe:
+        return "ChunkedPipe";
+    case Input::closed:
+        return "ClosedInput";
+    case Input::directory:
+        return "DirectoryInput";
+    }
+    return "?";
+}
+
+} // namespace
+
+std::vector<std::string> command_for(Program program)
+{
+    std::vector<std::string> command = wrapper();
+    std::string chosen = setting(program == Program::ririvur ? "E2E_RIRIVUR" : "E2E_RIRAVURARE");
+    if (chosen.empty())
+        chosen = program == Program::ririvur ? RIRIVUR_PATH : RIRAVURARE_PATH;
+    command.push_back(chosen);
+    return command;
+}
+
+bool wrapped()
+{
+    return !wrapper().empty();
+}
+
+std::string as_written(std::string_view text)
+{
+    if (setting("E2E_CRLF") != "1")
+        return std::string(text);
+    std::string written;
+    for (char c : text) {
+        if (c == '\n')
+            written += '\r';
+        written += c;
+    }
+    return written;
+}
+
+milliseconds patience()
+{
+    return wrapped() ? milliseconds(120000) : milliseconds(10000);
+}
+
+Invocation run_of(Program program, Input input, Output output, std::vector<std::string> chunks)
+{
+    Invocation invocation;
+    invocation.command = command_for(program);
+    invocation.chunks = std::move(chunks);
+    invocation.input = input;
+    invocation.output = output;
+    invocation.timeout = patience();
+    return invocation;
+}
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+void PrintTo(Input input, std::ostream* out)
+{
+    *out << channel_name(input);
+}
+
+void PrintTo(Output output, std::ostream* out)
+{
+    static const char* const NAMES[] = {"OutputPipe", "OutputFile", "DevFull", "ClosedOutput",
+                                        "GoneReader"};
+    *out << NAMES[static_cast<int>(output)];
+}
+
+void PrintTo(Program program, std::ostream* out)
+{
+    *out << (program == Program::ririvur ? "ririvur" : "riravurare");
+}
+
+std::string row_case_name(const testing::TestParamInfo<RowCase>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + channel_name(std::get<1>(info.param));
+}
+
+void check_row(Program program, const Row& row, Input channel)
+{
+    std::vector<std::string> chunks = row.input;
+    if (channel == Input::chunked_pipe && chunks.size() == 1)
+        chunks = lines_of(chunks[0]);
+    Outcome outcome = run(run_of(program, channel, Output::pipe, chunks));
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.output, as_written(row.output));
+    EXPECT_EQ(outcome.status(), row.status);
+}

@@ -1,0 +1,82 @@
+// The two programs as the end-to-end tests run them, and what the tests
+// share: the channels a table row goes through and how its output is judged.
+//
+// The environment chooses what runs:
+//   E2E_RIRIVUR, E2E_RIRAVURARE  the programs' paths instead of the built ones
+//   E2E_WRAPPER                  a command prefix, split at spaces, put in
+//                                front of each program (valgrind ..., wine)
+//   E2E_CRLF=1                   the programs end each output line with CR LF
+// Test names carry their channel: the suffixes _File, _Pipe and _ChunkedPipe
+// mark runs through regular files and pipes alone, and a gtest filter of
+// "*_File:*_Pipe:*_ChunkedPipe" picks exactly those. Console runs sit in the
+// suite Pty, stream faults in suites under Fault/ and HugeLineFault, and the
+// heap check, which runs valgrind itself, under Memcheck/.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "harness.h"
+
+enum class Program { ririvur, riravurare };
+
+// Whether the programs carry a sanitizer's runtime: they are built with the
+// same compiler flags as the tests.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define E2E_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(E2E_SANITIZED)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+// The program's command line, wrapper first.
+std::vector<std::string> command_for(Program program);
+
+// True when E2E_WRAPPER puts something in front of the programs.
+bool wrapped();
+
+// The output as the programs write it: each LF as CR LF under E2E_CRLF=1.
+std::string as_written(std::string_view text);
+
+// How long a run may take: generous, and more so under a wrapper.
+milliseconds patience();
+
+// A run of program with standard input and output as given.
+Invocation run_of(Program program, Input input, Output output,
+                  std::vector<std::string> chunks = {});
+
+// One line of a table: the bytes on standard input (one chunk, or the
+// pieces in which a chunked pipe writes them), the exact output and status.
+struct Row {
+    const char* name;
+    std::vector<std::string> input;
+    std::string output;
+    int status = 0;
+};
+
+void PrintTo(const Row& row, std::ostream* out);
+void PrintTo(Input input, std::ostream* out);
+void PrintTo(Output output, std::ostream* out);
+void PrintTo(Program program, std::ostream* out);
+
+// The channels on which every row is run.
+const Input ROW_CHANNELS[3] = {Input::file, Input::pipe, Input::chunked_pipe};
+
+using RowCase = std::tuple<Row, Input>;
+
+// "<row name>_File", "_Pipe" or "_ChunkedPipe".
+std::string row_case_name(const testing::TestParamInfo<RowCase>& info);
+
+// Runs the row through its channel, output to a pipe, and checks the exact
+// output and the status. A row of one chunk is written to a chunked pipe a
+// line at a time.
+void check_row(Program program, const Row& row, Input channel);

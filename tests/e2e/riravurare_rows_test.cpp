@@ -1,0 +1,189 @@
+// riravurare fed whole sessions from a file, a pipe and a pipe written piece
+// by piece: one row a session, with every byte it must print. A row that
+// should end on its own is followed by a line it must never read.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "programs.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string PROMPT =
+    "Adjon meg egy szamot, a program kiirja a forditottjat, es az osszeguket!\n";
+
+// The output of passes, each given as its reverse and its sum.
+std::string passes(const std::vector<std::pair<const char*, const char*>>& results)
+{
+    std::string output;
+    for (const auto& [reverse, sum] : results)
+        output += PROMPT + "A szam forditottja: " + reverse + "\nA 2 szam osszege: " + sum + "\n";
+    return output;
+}
+
+std::string repeated(char c, std::size_t count)
+{
+    return std::string(count, c);
+}
+
+// 127 ones, and so any longer run of them, is -954437177 modulo 2^32.
+const char* const ONES = "-954437177";
+const char* const TWICE_ONES = "-1908874354";
+
+// Every byte value once, LF and Ctrl-Z aside: 1, then the bytes from 0xFF
+// downwards, then 2 fill the first 127 characters; 3, more bytes downwards
+// to 0x01, 4 and the zero byte the next 127. Digits at both ends of each
+// pass show where its text begins and ends; the Ctrl-Z after the line ends
+// the input, and the line behind it never arrives.
+std::string every_byte_line()
+{
+    std::string rest;
+    for (int b = 0xFF; b >= 0x01; --b)
+        if (b != '\n' && b != 0x1A && (b < '1' || b > '4'))
+            rest += static_cast<char>(b);
+    return "1" + rest.substr(0, 125) + "2" + "3" + rest.substr(125) + "4" + "\0"s + "\x1a" + "5\n";
+}
+
+const Row ROWS[] = {
+    {"Transcript",
+     {"123\n0\n"},
+     "Adjon meg egy szamot, a program kiirja a forditottjat, es az osszeguket!\n"
+     "A szam forditottja: 321\nA 2 szam osszege: 444\n"
+     "Adjon meg egy szamot, a program kiirja a forditottjat, es az osszeguket!\n"
+     "A szam forditottja: 0\nA 2 szam osszege: 0\n"},
+    {"TrailingZerosLead", {"100\n"}, passes({{"1", "101"}, {"0", "0"}})},
+    {"MiddleZero", {"120\n"}, passes({{"21", "141"}, {"0", "0"}})},
+    {"LeadingZerosTrail", {"007\n"}, passes({{"700", "707"}, {"0", "0"}})},
+    {"MinusInFront", {"-12\n"}, passes({{"21", "9"}, {"0", "0"}})},
+    {"MinusBehind", {"12-\n"}, passes({{"-21", "-9"}, {"0", "0"}})},
+    {"PlusInFront", {"+5\n"}, passes({{"5", "10"}, {"0", "0"}})},
+    {"SumZeroGoesOn", {"-5\n"}, passes({{"5", "0"}, {"0", "0"}})},
+    {"SpaceInFront", {" 12\n"}, passes({{"21", "33"}, {"0", "0"}})},
+    {"AllWhiteSpaceInFront", {" \t\v\f\r12\n"}, passes({{"21", "33"}, {"0", "0"}})},
+    {"SpaceInside", {"1 2\n"}, passes({{"2", "3"}, {"0", "0"}})},
+    {"LetterBehind", {"12abc\n"}, passes({{"0", "12"}, {"0", "0"}})},
+    {"LetterInFrontEnds", {"abc12\n7\n"}, passes({{"21", "21"}})},
+    {"LettersEnd", {"abc\n7\n"}, passes({{"0", "0"}})},
+    {"ZeroEnds", {"0\n7\n"}, passes({{"0", "0"}})},
+    {"MinusZeroEnds", {"-0\n7\n"}, passes({{"0", "0"}})},
+    {"EmptyLineEnds", {"\n7\n"}, passes({{"0", "0"}})},
+    {"EmptyInput", {""}, passes({{"0", "0"}})},
+    {"LargestInt", {"2147483647\n"}, passes({{"-1126087180", "1021396467"}, {"0", "0"}})},
+    {"TwoPow31Wraps", {"2147483648\n"}, passes({{"-126087180", "2021396468"}, {"0", "0"}})},
+    {"TwoPow32WrapsToZeroEnds", {"4294967296\n7\n"}, passes({{"-1662239668", "-1662239668"}})},
+    {"Nines127", {repeated('9', 127) + "\n"}, passes({{"-1", "-2"}, {"0", "0"}})},
+    {"OneThenZeros127Ends", {"1" + repeated('0', 126) + "\n7\n"}, passes({{"1", "1"}})},
+    {"ZerosThenOne127", {repeated('0', 126) + "1\n"}, passes({{"0", "1"}, {"0", "0"}})},
+    {"SeveralLines", {"345\n6\n"}, passes({{"543", "888"}, {"6", "12"}, {"0", "0"}})},
+    {"Exactly127TakesItsLineFeed",
+     {repeated('1', 127) + "\n5\n"},
+     passes({{ONES, TWICE_ONES}, {"5", "10"}, {"0", "0"}})},
+    {"Line128SpillsOne",
+     {repeated('1', 127) + "9\n"},
+     passes({{ONES, TWICE_ONES}, {"9", "18"}, {"0", "0"}})},
+    {"Line130SpillsThree",
+     {repeated('1', 130) + "\n"},
+     passes({{ONES, TWICE_ONES}, {"111", "222"}, {"0", "0"}})},
+    {"Line300InThreePasses",
+     {repeated('2', 127) + repeated('3', 127) + repeated('4', 46) + "\n"},
+     passes({{"-1908874354", "477218588"},
+             {"1431655765", "-1431655766"},
+             {"477218588", "954437176"},
+             {"0", "0"}})},
+    {"SpillThatConvertsToZeroEnds",
+     {repeated('1', 127) + "0\n7\n"},
+     passes({{ONES, TWICE_ONES}, {"0", "0"}})},
+    {"CrLfLines", {"123\r\n-5\r\n0\r\n7\r\n"}, passes({{"321", "444"}, {"5", "0"}, {"0", "0"}})},
+    {"CrLfAfter127",
+     {repeated('1', 127) + "\r\n5\n"},
+     passes({{ONES, TWICE_ONES}, {"5", "10"}, {"0", "0"}})},
+    {"CrLfAfter127SplitAcrossWrites",
+     {repeated('1', 127) + "\r", "\n5\n"},
+     passes({{ONES, TWICE_ONES}, {"5", "10"}, {"0", "0"}})},
+    {"CrCrLfAfter126",
+     {repeated('1', 126) + "\r\r\n5\n"},
+     passes({{ONES, TWICE_ONES}, {"5", "10"}, {"0", "0"}})},
+    {"CrLfSplitAcrossWrites", {"12\r", "\n5\n"}, passes({{"21", "33"}, {"5", "10"}, {"0", "0"}})},
+    {"CrEndingAWriteWithoutLf", {"12\r", "34\n"}, passes({{"43", "55"}, {"0", "0"}})},
+    {"LoneCrIsACharacter", {"1\r5\n"}, passes({{"5", "6"}, {"0", "0"}})},
+    {"CrThenEndOfInput", {"12\r"}, passes({{"21", "33"}, {"0", "0"}})},
+    {"EndMidLine", {"12"}, passes({{"21", "33"}, {"0", "0"}})},
+    {"CtrlZEndsForGood",
+     {"12\n\x1a"
+      "5\n"},
+     passes({{"21", "33"}, {"0", "0"}})},
+    {"CtrlZMidLine",
+     {"12\x1a"
+      "34\n5\n"},
+     passes({{"21", "33"}, {"0", "0"}})},
+    {"CtrlZWriteAloneInsideALine",
+     {"12\n3", "\x1a", "4\n5\n"},
+     passes({{"21", "33"}, {"3", "6"}, {"0", "0"}})},
+    {"CtrlZInALaterWrite",
+     {"12\n34",
+      "\x1a"
+      "56\n",
+      "7\n"},
+     passes({{"21", "33"}, {"43", "77"}, {"0", "0"}})},
+    {"ZeroByteEndsTheText",
+     {"12\0"s
+      "34\n"},
+     passes({{"21", "33"}, {"0", "0"}})},
+    {"ByteFfIsNoEnd",
+     {"9\xff"
+      "9\n"},
+     passes({{"9", "18"}, {"0", "0"}})},
+    {"ByteA0IsNoWhiteSpace",
+     {"\xa0"
+      "5\n7\n"},
+     passes({{"5", "5"}})},
+    {"HighByteIsNoDigit", {"5\xb9\n"}, passes({{"0", "5"}, {"0", "0"}})},
+    {"EveryByteValue", {every_byte_line()}, passes({{"2", "3"}, {"4", "7"}, {"0", "0"}})},
+};
+
+class RiravurareRows : public testing::TestWithParam<RowCase> {};
+
+TEST_P(RiravurareRows, PrintsExactly)
+{
+    const auto& [row, channel] = GetParam();
+    check_row(Program::riravurare, row, channel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RiravurareRows,
+                         testing::Combine(testing::ValuesIn(ROWS), testing::ValuesIn(ROW_CHANNELS)),
+                         row_case_name);
+
+// Enough passes to fill the output buffer many times over, so that messages
+// straddle its edges, to a pipe and to a regular file alike.
+class RiravurareLongSession : public testing::TestWithParam<Output> {};
+
+TEST_P(RiravurareLongSession, EveryPassPrinted)
+{
+    std::string input;
+    std::string expected;
+    for (int k = 1; k <= 30000; ++k) {
+        std::string line = std::to_string(k);
+        std::string backwards(line.rbegin(), line.rend());
+        int reverse = std::stoi(backwards);
+        input += line + "\n";
+        expected +=
+            passes({{std::to_string(reverse).c_str(), std::to_string(k + reverse).c_str()}});
+    }
+    input += "0\n";
+    expected += passes({{"0", "0"}});
+
+    Outcome outcome = run(run_of(Program::riravurare, Input::pipe, GetParam(), {input}));
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.output_size, as_written(expected).size());
+    EXPECT_TRUE(outcome.output == as_written(expected)) << "the output differs";
+    EXPECT_EQ(outcome.status(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, RiravurareLongSession, testing::Values(Output::pipe, Output::file),
+                         [](const auto& info) {
+                             return std::string(info.param == Output::pipe ? "To_Pipe" : "To_File");
+                         });
+
+} // namespace

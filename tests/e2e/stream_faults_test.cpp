@@ -1,0 +1,209 @@
+// Both programs on standard streams that fail or hold no input: no input at
+// all, input that cannot be read, output that cannot be written, and one
+// line far larger than any buffer.
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "programs.h"
+
+namespace {
+
+const std::string DIALOGUE_WITHOUT_ANSWERS =
+    "\tRirivurszamlalo program\n\nAdja meg az etel nevet!\n"
+    "Adja meg a mennyiseget [1-2], tort is:\nNem jo\n"
+    "Adja 100g-jaban mennyi kaloria van: [1-2000]\nNem jo";
+
+const std::string PROMPT =
+    "Adjon meg egy szamot, a program kiirja a forditottjat, es az osszeguket!\n";
+
+std::string pass(const std::string& reverse, const std::string& sum)
+{
+    return PROMPT + "A szam forditottja: " + reverse + "\nA 2 szam osszege: " + sum + "\n";
+}
+
+const char* program_name(Program program)
+{
+    return program == Program::ririvur ? "Ririvur" : "Riravurare";
+}
+
+// Standard input that yields nothing: every read meets the end of input at
+// once, so every answer is empty and neither program waits.
+class StdinFault : public testing::TestWithParam<std::tuple<Program, Input>> {};
+
+TEST_P(StdinFault, EveryAnswerEmpty)
+{
+    const auto& [program, input] = GetParam();
+    Outcome outcome = run(run_of(program, input, Output::pipe));
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.output,
+              as_written(program == Program::ririvur ? DIALOGUE_WITHOUT_ANSWERS : pass("0", "0")));
+    EXPECT_EQ(outcome.status(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fault, StdinFault,
+                         testing::Combine(testing::Values(Program::ririvur, Program::riravurare),
+                                          testing::Values(Input::closed, Input::directory)),
+                         [](const auto& info) {
+                             return std::string(program_name(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) == Input::closed ? "_Closed"
+                                                                              : "_Directory");
+                         });
+
+struct Session {
+    const char* name;
+    Program program;
+    std::string input;
+};
+
+// A session's output either fits in the output buffer, so that only the
+// write at the end fails, or fills it many times over, so that writes fail
+// while the program still has lines to read.
+std::string many_numbers()
+{
+    std::string input;
+    for (int k = 1; k <= 20000; ++k)
+        input += std::to_string(k) + "\n";
+    return input + "0\n";
+}
+
+const Session SESSIONS[] = {
+    {"RirivurDialogue", Program::ririvur, "alma\n1.5\n52\n"},
+    {"RiravurareShort", Program::riravurare, "123\n0\n"},
+    {"RiravurareLong", Program::riravurare, many_numbers()},
+};
+
+void PrintTo(const Session& session, std::ostream* out)
+{
+    *out << session.name;
+}
+
+const char* output_name(Output output)
+{
+    switch (output) {
+    case Output::full_device:
+        return "DevFull";
+    case Output::closed:
+        return "Closed";
+    default:
+        return "GoneReader";
+    }
+}
+
+// Output that cannot be written: the run must end and fail, silently. A
+// reader that went away may end it by SIGPIPE instead.
+class StdoutFault : public testing::TestWithParam<std::tuple<Session, Output>> {};
+
+TEST_P(StdoutFault, RunFails)
+{
+    const auto& [session, output] = GetParam();
+    Outcome outcome = run(run_of(session.program, Input::pipe, output, {session.input}));
+    ASSERT_FALSE(outcome.timed_out);
+    if (output == Output::gone_reader && !outcome.exited)
+        EXPECT_EQ(outcome.signal, SIGPIPE);
+    else
+        EXPECT_EQ(outcome.status(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fault, StdoutFault,
+                         testing::Combine(testing::ValuesIn(SESSIONS),
+                                          testing::Values(Output::full_device, Output::closed,
+                                                          Output::gone_reader)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    output_name(std::get<1>(info.param));
+                         });
+
+// Peak memory of a program that holds no more than its fixed buffers.
+constexpr long SMALL_KB = 2048;
+
+// A line of ones with no line feed, made while it is written, so that
+// neither this process nor the program needs to hold it.
+InputProducer ones(std::size_t count)
+{
+    return [count](const InputSink& write) {
+        const std::string block(1 << 16, '1');
+        for (std::size_t left = count; left > 0;) {
+            std::size_t part = std::min(left, block.size());
+            if (!write(std::string_view(block).substr(0, part)))
+                return;
+            left -= part;
+        }
+    };
+}
+
+// A hang guard, not a speed limit: a loaded machine may take many times
+// the second that the line takes on its own.
+constexpr milliseconds HUGE_LINE_TIMEOUT{60000};
+
+// Of riravurare's output only the count and the end are kept: every full
+// pass prints the same three messages.
+Outcome reverse_ones(std::size_t count)
+{
+    Invocation invocation = run_of(Program::riravurare, Input::pipe, Output::pipe);
+    invocation.produce = ones(count);
+    invocation.output_kept = 4096;
+    invocation.timeout = std::max(invocation.timeout, HUGE_LINE_TIMEOUT);
+    return run(invocation);
+}
+
+// The last 4096 bytes of the output for a line whose last pass takes one character.
+std::string expected_tail(const std::string& full, const std::string& last)
+{
+    std::string tail = last;
+    while (tail.size() < 4096)
+        tail = full + tail;
+    return tail.substr(tail.size() - 4096);
+}
+
+// 2^28 ones, 2^21 under a wrapper, which runs the program many times
+// slower: both leave one character for the last pass, since 2^7 is 1
+// modulo 127.
+std::size_t huge_line_size()
+{
+    return wrapped() ? std::size_t(1) << 21 : std::size_t(1) << 28;
+}
+
+TEST(HugeLineFault, RiravurareTakesItInPassesWithConstantMemory)
+{
+    const std::size_t size = huge_line_size();
+    const std::string full = as_written(pass("-954437177", "-1908874354"));
+    const std::string last = as_written(pass("1", "2") + pass("0", "0"));
+
+    Outcome outcome = reverse_ones(size);
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.status(), 0);
+    EXPECT_EQ(outcome.output_size, (size / 127) * full.size() + last.size());
+    EXPECT_EQ(outcome.output, expected_tail(full, last));
+
+    // A wrapper's own memory would hide the program's. A line of 1 MiB
+    // already fills every buffer the program has.
+    if (!wrapped()) {
+        Outcome small = reverse_ones(std::size_t(1) << 20);
+        EXPECT_LE(outcome.max_rss_kb, small.max_rss_kb + 256)
+            << "peak memory grew with the line: " << small.max_rss_kb << " kB for 1 MiB, "
+            << outcome.max_rss_kb << " kB for " << size / (1 << 20) << " MiB";
+        // A sanitizer's runtime has a memory of its own.
+        if (!SANITIZED) {
+            EXPECT_LT(outcome.max_rss_kb, SMALL_KB);
+        }
+    }
+}
+
+TEST(HugeLineFault, RirivurTakesThreeAnswersAndLeavesTheRest)
+{
+    Invocation invocation = run_of(Program::ririvur, Input::pipe, Output::pipe);
+    invocation.produce = ones(huge_line_size());
+    invocation.timeout = std::max(invocation.timeout, HUGE_LINE_TIMEOUT);
+    Outcome outcome = run(invocation);
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.status(), 0);
+    EXPECT_EQ(outcome.output, as_written(DIALOGUE_WITHOUT_ANSWERS));
+    if (!wrapped() && !SANITIZED) {
+        EXPECT_LT(outcome.max_rss_kb, SMALL_KB);
+    }
+}
+
+} // namespace
