@@ -1,7 +1,11 @@
-# Thin wrapper over the CMake presets: `make test`, `make run-riravurare`, `make run-ririvur`.
+# Thin wrapper over the CMake presets.
+#   make test             configure, build and run every test (what CI runs first)
+#   make run-riravurare   build and start riravurare
+#   make run-ririvur      build and start ririvur
+#   make package          the Debian package, checked to hold both programs and pages
 BUILD := build/default
 
-.PHONY: test build run-riravurare run-ririvur
+.PHONY: test build run-riravurare run-ririvur package
 
 test:
 	cmake --workflow --preset default
@@ -15,3 +19,8 @@ run-riravurare: build
 
 run-ririvur: build
 	@$(BUILD)/ririvur/ririvur
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+	dpkg -c $(BUILD)/*.deb | grep -E ' ./usr/(bin/(ririvur|riravurare)|share/man/man1/(ririvur|riravurare)\.1\.gz)$$' \
+	  | wc -l | grep -qx 4

@@ -52,8 +52,9 @@ void write_digits(std::uint32_t value, char* end) noexcept
         *--end = DIGIT_PAIRS[pair];
     }
     if (value >= 10) {
-        *--end = DIGIT_PAIRS[value * 2 + 1];
-        *--end = DIGIT_PAIRS[value * 2];
+        std::uint32_t pair = value * 2;
+        *--end = DIGIT_PAIRS[pair + 1];
+        *--end = DIGIT_PAIRS[pair];
     }
     else {
         *--end = static_cast<char>('0' + value);

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
+#include <new>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -139,6 +139,10 @@ std::vector<Token> text_of(const Script& script, std::size_t trailing_ends)
     return text;
 }
 
+// Ends of input the model adds after the script's reads: the calls stop
+// after taking all but one of them.
+constexpr std::size_t TRAILING_ENDS = 4;
+
 struct Answer {
     std::array<unsigned char, LINE_BUFFER_SIZE> bytes;
     std::size_t count = 0;
@@ -211,30 +215,38 @@ void check_call(TextInput& input, const Device& device, int size, const Answer& 
                device.made, expected.reads);
 }
 
+// Every run builds its input afresh in the same static storage, which keeps
+// redzones around it: one from the heap per run would cost more than all the
+// checks together.
+alignas(TextInput) unsigned char input_storage[sizeof(TextInput)];
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Script script = parse(data, size);
-    std::size_t bytes = 0;
-    for (const Read& read : script.reads)
-        bytes += read.bytes.size();
-    // Every call takes a byte or an end, or hands one back when only the
-    // terminator fits; this many calls reach the ends after the script.
-    std::size_t calls = 2 * (bytes + script.reads.size()) + 4;
-    std::vector<Token> text = text_of(script, calls);
+    std::vector<Token> text = text_of(script, TRAILING_ENDS);
 
     Device device{&script.reads};
-    auto input = std::make_unique<TextInput>(TextInput{scripted_read, &device, script.console});
+    auto* input = new (input_storage) TextInput{scripted_read, &device, script.console};
     std::size_t at = 0;
-    // The text ends in one end of input per call; those after the script's
-    // own text only show that the ends keep coming, and a few do.
-    std::size_t first_trailing_end = text.size() - calls;
+    // The ends after the script's own text only show that the ends keep
+    // coming: the calls stop once they have taken a few of them.
+    std::size_t first_trailing_end = text.size() - TRAILING_ENDS;
     std::size_t calls_past_script = 0;
-    for (std::size_t call = 0; call < calls && calls_past_script < 3; ++call) {
+    // A call on a buffer of size 1 meets a character, hands it back and
+    // stores nothing. Once a whole round of the sizes has taken nothing, and
+    // every size has met the handed-back character, each later round repeats
+    // the calls already checked.
+    std::size_t calls_taking_nothing = 0;
+    for (std::size_t call = 0; calls_past_script < TRAILING_ENDS - 1; ++call) {
         int buffer_size = script.sizes[call % script.sizes.size()];
+        std::size_t before = at;
         Answer expected = model_answer(text, at, buffer_size);
         check_call(*input, device, buffer_size, expected, call);
+        calls_taking_nothing = at == before ? calls_taking_nothing + 1 : 0;
+        if (calls_taking_nothing > script.sizes.size())
+            break;
         if (at > first_trailing_end)
             ++calls_past_script;
     }
