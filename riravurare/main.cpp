@@ -27,17 +27,19 @@ std::int32_t wrapping_sum(std::int32_t a, std::int32_t b) noexcept
 
 int main()
 {
+    TextInput& input = standard_input();
+    TextOutput& output = standard_output();
     char line[LINE_BUFFER_SIZE];
     char reversed[LINE_BUFFER_SIZE];
     std::int32_t number = 0;
     do {
-        print("Adjon meg egy szamot, a program kiirja a forditottjat, es az osszeguket!\n");
-        read_answer(line, LINE_BUFFER_SIZE);
+        print(output, "Adjon meg egy szamot, a program kiirja a forditottjat, es az osszeguket!\n");
+        read_answer(input, line, LINE_BUFFER_SIZE);
         reverse_text(line, reversed);
         number = text_to_int(line);
         std::int32_t reverse = text_to_int(reversed);
-        print_number("A szam forditottja: %d\n", reverse);
-        print_number("A 2 szam osszege: %d\n", wrapping_sum(number, reverse));
+        print_number(output, "A szam forditottja: %d\n", reverse);
+        print_number(output, "A 2 szam osszege: %d\n", wrapping_sum(number, reverse));
     } while (number != 0);
-    return finish_output();
+    return finish_output(output);
 }
