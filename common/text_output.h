@@ -42,7 +42,8 @@ inline void append(TextOutput& output, const char* bytes, std::size_t size) noex
     }
 }
 
-// A console shows each message whole before the program goes on.
+// A console shows each message whole before the program goes on; a full
+// buffer goes out at once on any device.
 inline void end_message(TextOutput& output) noexcept
 {
     if (output.console || output.used == OUTPUT_BUFFER_SIZE)
@@ -73,7 +74,7 @@ inline void print_number(TextOutput& output, const char* message, std::int32_t v
     }
     else {
         char number[INT_TEXT_SIZE];
-        append_output(output, number, int_to_text(value, number));
+        append(output, number, int_to_text(value, number));
     }
     append(output, mark + 2, std::strlen(mark + 2));
     end_message(output);
