@@ -44,10 +44,9 @@ bool lf_follows_cr(TextInput& input) noexcept
 // The next byte of text, 0 to 255, or -1 at the end of the input.
 int next_byte(TextInput& input) noexcept
 {
-    if (input.given_back >= 0) {
-        int byte = input.given_back;
-        input.given_back = -1;
-        return byte;
+    if (input.holds_given_back) {
+        input.holds_given_back = false;
+        return input.given_back;
     }
     if (input.next == input.end && !fill(input))
         return -1;
@@ -62,7 +61,7 @@ int next_byte(TextInput& input) noexcept
 // checks of next_byte.
 std::size_t take_plain_bytes(TextInput& input, char* buffer, std::size_t room) noexcept
 {
-    if (input.given_back >= 0)
+    if (input.holds_given_back)
         return 0;
     const unsigned char* from = input.chunk + input.next;
     std::size_t available = input.end - input.next;
@@ -88,7 +87,8 @@ int read_answer(TextInput& input, char* buffer, int size) noexcept
         if (byte < 0 || byte == '\n')
             break;
         if (count == room) {
-            input.given_back = byte;
+            input.holds_given_back = true;
+            input.given_back = static_cast<unsigned char>(byte);
             break;
         }
         buffer[count++] = static_cast<char>(byte);

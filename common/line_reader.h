@@ -16,12 +16,13 @@ using ReadFunction = long (*)(void* device, unsigned char* bytes, std::size_t si
 // taken. A console differs only in what a Ctrl-Z ends: the request that met
 // it, not the whole input.
 struct TextInput {
-    ReadFunction read;
-    void* device;
-    bool console;
+    ReadFunction read = nullptr;
+    void* device = nullptr;
+    bool console = false;
     bool closed = false;      // a Ctrl-Z from a pipe or a file ended it for good
     bool end_pending = false; // an end of input met while looking past a CR
-    int given_back = -1;      // the byte a full buffer handed back, if any
+    bool holds_given_back = false;
+    unsigned char given_back = 0; // the byte a full buffer handed back
     std::size_t next = 0;
     std::size_t end = 0;
     unsigned char chunk[INPUT_CHUNK_SIZE] = {};
@@ -33,12 +34,3 @@ struct TextInput {
 // Every other byte, zero and 0x80 to 0xFF included, is stored as it came.
 // Input that ends or fails first gives what was stored before it.
 int read_answer(TextInput& input, char* buffer, int size) noexcept;
-
-// The process's standard input, from the platform layer.
-TextInput& standard_input() noexcept;
-
-// read_answer from the process's standard input.
-inline int read_answer(char* buffer, int size) noexcept
-{
-    return read_answer(standard_input(), buffer, size);
-}

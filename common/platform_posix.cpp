@@ -1,23 +1,43 @@
 // Standard input and output on POSIX: file descriptors 0 and 1.
-#include <cerrno>
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform.h"
 
 namespace {
 
-// An interrupted read is no failure: it is made again.
+// All zero until first asked for, so that their buffers take no file space.
+TextInput input;
+TextOutput output;
+
+// A descriptor that another program left non-blocking answers EAGAIN where
+// a blocking one would wait: wait for it here. False when poll itself fails.
+bool wait_until_ready(int fd, short event) noexcept
+{
+    pollfd ready{fd, event, 0};
+    return poll(&ready, 1, -1) >= 0 || errno == EINTR;
+}
+
+bool is_retried(int error, int fd, short event) noexcept
+{
+    if (error == EAGAIN || error == EWOULDBLOCK)
+        return wait_until_ready(fd, event);
+    return error == EINTR;
+}
+
 long read_standard_input(void*, unsigned char* bytes, std::size_t size) noexcept
 {
     for (;;) {
         ssize_t count = ::read(STDIN_FILENO, bytes, size);
-        if (count >= 0 || errno != EINTR)
+        if (count >= 0 || !is_retried(errno, STDIN_FILENO, POLLIN))
             return count;
     }
 }
 
-// Writes until every byte is out, whatever short counts and interruptions
-// come between.
+// Writes until every byte is out, whatever short counts, interruptions and
+// waits come between.
 bool write_standard_output(void*, const char* bytes, std::size_t size) noexcept
 {
     while (size > 0) {
@@ -26,7 +46,7 @@ bool write_standard_output(void*, const char* bytes, std::size_t size) noexcept
             bytes += count;
             size -= static_cast<std::size_t>(count);
         }
-        else if (count == 0 || errno != EINTR) {
+        else if (count == 0 || !is_retried(errno, STDOUT_FILENO, POLLOUT)) {
             return false;
         }
     }
@@ -37,12 +57,18 @@ bool write_standard_output(void*, const char* bytes, std::size_t size) noexcept
 
 TextInput& standard_input() noexcept
 {
-    static TextInput input{read_standard_input, nullptr, isatty(STDIN_FILENO) == 1};
+    if (input.read == nullptr) {
+        input.read = read_standard_input;
+        input.console = isatty(STDIN_FILENO) == 1;
+    }
     return input;
 }
 
 TextOutput& standard_output() noexcept
 {
-    static TextOutput output{write_standard_output, nullptr, isatty(STDOUT_FILENO) == 1};
+    if (output.write == nullptr) {
+        output.write = write_standard_output;
+        output.console = isatty(STDOUT_FILENO) == 1;
+    }
     return output;
 }

@@ -8,6 +8,10 @@
 
 namespace {
 
+// All zero until first asked for, so that their buffers take no file space.
+TextInput input;
+TextOutput output;
+
 // One call of ReadFile or WriteFile moves at most this much; the chunks the
 // line reader and the output buffer hand over are far smaller.
 constexpr std::size_t LARGEST_TRANSFER = 1u << 30;
@@ -90,14 +94,20 @@ bool write_standard_output(void* device, const char* bytes, std::size_t size) no
 
 TextInput& standard_input() noexcept
 {
-    static TextInput input{read_standard_input, GetStdHandle(STD_INPUT_HANDLE),
-                           is_console(GetStdHandle(STD_INPUT_HANDLE))};
+    if (input.read == nullptr) {
+        input.read = read_standard_input;
+        input.device = GetStdHandle(STD_INPUT_HANDLE);
+        input.console = is_console(input.device);
+    }
     return input;
 }
 
 TextOutput& standard_output() noexcept
 {
-    static TextOutput output{write_standard_output, GetStdHandle(STD_OUTPUT_HANDLE),
-                             is_console(GetStdHandle(STD_OUTPUT_HANDLE))};
+    if (output.write == nullptr) {
+        output.write = write_standard_output;
+        output.device = GetStdHandle(STD_OUTPUT_HANDLE);
+        output.console = is_console(output.device);
+    }
     return output;
 }

@@ -15,9 +15,9 @@ constexpr std::size_t OUTPUT_BUFFER_SIZE = 65536;
 using WriteFunction = bool (*)(void* device, const char* bytes, std::size_t size);
 
 struct TextOutput {
-    WriteFunction write;
-    void* device;
-    bool console;
+    WriteFunction write = nullptr;
+    void* device = nullptr;
+    bool console = false;
     bool failed = false; // once a write failed, the rest of the output is dropped
     std::size_t used = 0;
     char buffer[OUTPUT_BUFFER_SIZE] = {};
@@ -86,20 +86,4 @@ inline int finish_output(TextOutput& output) noexcept
 {
     flush_output(output);
     return output.failed ? 1 : 0;
-}
-
-// The process's standard output, from the platform layer.
-TextOutput& standard_output() noexcept;
-
-inline void print(const char* message) noexcept
-{
-    print(standard_output(), message);
-}
-inline void print_number(const char* message, std::int32_t value) noexcept
-{
-    print_number(standard_output(), message, value);
-}
-inline int finish_output() noexcept
-{
-    return finish_output(standard_output());
 }

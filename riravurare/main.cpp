@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "conversions.h"
-#include "line_reader.h"
-#include "text_output.h"
+#include "platform.h"
 
 namespace {
 
