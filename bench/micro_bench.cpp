@@ -82,6 +82,14 @@ Texts zero_padded_calories()
     return texts;
 }
 
+// Each text with the same characters after it.
+Texts suffixed(Texts texts, const std::string& suffix)
+{
+    for (std::string& text : texts)
+        text += suffix;
+    return texts;
+}
+
 // Calls function on each text in turn; a text is an item, its characters bytes.
 template <class Function>
 void over_texts(benchmark::State& state, Function function, const Texts& texts)
@@ -106,6 +114,15 @@ void bm_text_to_int(benchmark::State& state, const Texts& texts)
 BENCHMARK_CAPTURE(bm_text_to_int, short, numbers(1, 3));
 BENCHMARK_CAPTURE(bm_text_to_int, bulk, numbers(1, 10));
 BENCHMARK_CAPTURE(bm_text_to_int, full_line, numbers(127, 127));
+
+// A line of riravurare read both ways: the number and its reverse.
+void bm_text_to_int_both_ways(benchmark::State& state, const Texts& texts)
+{
+    over_texts(state, text_to_int_both_ways, texts);
+}
+BENCHMARK_CAPTURE(bm_text_to_int_both_ways, bulk, numbers(1, 10));
+BENCHMARK_CAPTURE(bm_text_to_int_both_ways, full_line, numbers(127, 127));
+BENCHMARK_CAPTURE(bm_text_to_int_both_ways, trailing_letter, suffixed(numbers(1, 10), "a"));
 
 void bm_text_to_real(benchmark::State& state, const Texts& texts)
 {

@@ -1,5 +1,7 @@
 #include "conversions.h"
 
+#include <cstring>
+
 std::int32_t text_to_int(const char* text) noexcept
 {
     auto p = reinterpret_cast<const unsigned char*>(text);
@@ -61,7 +63,48 @@ void write_digits(std::uint32_t value, char* end) noexcept
     }
 }
 
+// text_to_int of the characters of text in reverse order: white space at the
+// end, a sign in front of it, then digits towards the start.
+std::int32_t backwards_to_int(const char* text) noexcept
+{
+    auto first = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* p = first + std::strlen(text);
+    while (p != first && is_white_space(p[-1]))
+        --p;
+    bool negative = p != first && p[-1] == '-';
+    if (p != first && is_sign(p[-1]))
+        --p;
+    std::uint32_t value = 0;
+    for (; p != first && is_decimal_digit(p[-1]); --p)
+        value = value * 10u + static_cast<std::uint32_t>(p[-1] - '0');
+    return to_int32(negative ? 0u - value : value);
+}
+
 } // namespace
+
+// A number as typed, white space and a sign in front of digits that run to
+// the end, reads backwards as its digits alone: the last digit counts most.
+// Both values come from one scan then; any other text is scanned again.
+BothWays text_to_int_both_ways(const char* text) noexcept
+{
+    auto p = reinterpret_cast<const unsigned char*>(text);
+    while (is_white_space(*p))
+        ++p;
+    bool negative = *p == '-';
+    if (is_sign(*p))
+        ++p;
+    std::uint32_t forwards = 0;
+    std::uint32_t backwards = 0;
+    for (std::uint32_t weight = 1; is_decimal_digit(*p); ++p, weight *= 10u) {
+        auto digit = static_cast<std::uint32_t>(*p - '0');
+        forwards = forwards * 10u + digit;
+        backwards += digit * weight;
+    }
+    BothWays values{to_int32(negative ? 0u - forwards : forwards), to_int32(backwards)};
+    if (*p != '\0')
+        values.backwards = backwards_to_int(text);
+    return values;
+}
 
 std::size_t int_to_text(std::int32_t value, char* text) noexcept
 {

@@ -36,6 +36,14 @@ constexpr std::int32_t to_int32(std::uint32_t pattern) noexcept
 // overflows. A text with no digit where the digits must begin gives 0.
 std::int32_t text_to_int(const char* text) noexcept;
 
+// text_to_int of a text read forwards and of its characters in reverse
+// order, the reverse found without building that text.
+struct BothWays {
+    std::int32_t forwards;
+    std::int32_t backwards;
+};
+BothWays text_to_int_both_ways(const char* text) noexcept;
+
 // The double nearest to a well-formed quantity text (digits, optionally a
 // point and more digits, at most 127 characters), ties to even, exactly
 // rounded however many digits it has. Other text is read up to its first

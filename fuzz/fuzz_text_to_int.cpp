@@ -1,10 +1,12 @@
 // text_to_int on arbitrary text against two other readings of the same rule:
 // the digit run's value kept in 64 bits (2^32 divides 2^64, so the low half
 // is the value modulo 2^32), and the C library's strtoll where the run is
-// short enough for it to be exact.
+// short enough for it to be exact. text_to_int_both_ways against text_to_int
+// of the text and of a reversed copy.
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "conversions.h"
 #include "fuzz_check.h"
@@ -70,5 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(result == library, "text_to_int gave %d, strtoll %lld", result,
                    static_cast<long long>(library));
     }
+    std::string reversed(std::string_view(c_text).rbegin(), std::string_view(c_text).rend());
+    BothWays both = text_to_int_both_ways(c_text);
+    FUZZ_CHECK(both.forwards == result, "text_to_int_both_ways read %d forwards, text_to_int %d",
+               both.forwards, result);
+    std::int32_t backwards = text_to_int(reversed.c_str());
+    FUZZ_CHECK(both.backwards == backwards,
+               "text_to_int_both_ways read %d backwards, text_to_int of the reverse %d",
+               both.backwards, backwards);
     return 0;
 }

@@ -113,6 +113,67 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{repeat('9', 127), -1},                                        // 10^127 - 1
         IntCase{repeat('1', 127), -954437177}));                              // 3340530119 - 2^32
 
+// What riravurare reads from a line: the number and the number its
+// characters spell in reverse order.
+struct BothWaysCase {
+    std::string text;
+    std::int32_t forwards;
+    std::int32_t backwards;
+};
+
+void PrintTo(const BothWaysCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << "\" -> " << c.forwards << ", " << c.backwards;
+}
+
+class TextToIntBothWays : public ::testing::TestWithParam<BothWaysCase> {};
+
+TEST_P(TextToIntBothWays, ReadsTheLineAndItsReverse)
+{
+    BothWays values = text_to_int_both_ways(GetParam().text.c_str());
+    EXPECT_EQ(values.forwards, GetParam().forwards);
+    EXPECT_EQ(values.backwards, GetParam().backwards);
+}
+
+// Digits up to the end take one scan; every other line the second, backwards.
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextToIntBothWays,
+    ::testing::Values(
+        BothWaysCase{"123", 123, 321}, BothWaysCase{"100", 100, 1}, BothWaysCase{"007", 7, 700},
+        BothWaysCase{"-12", -12, 21}, BothWaysCase{"+5", 5, 5}, // a sign in front stays in front
+        BothWaysCase{" \t12", 12, 21}, BothWaysCase{"", 0, 0}, BothWaysCase{" -", 0, 0},
+        BothWaysCase{"12-", 12, -21}, BothWaysCase{"12 ", 12, 21}, // read from the end
+        BothWaysCase{"12 \t-", 12, 0},                             // no white space after a sign
+        BothWaysCase{"1 2", 1, 2}, BothWaysCase{"12abc", 12, 0}, BothWaysCase{"abc12", 0, 21},
+        BothWaysCase{"-0", 0, 0}, BothWaysCase{"5-+", 5, 0}, BothWaysCase{"+-5", 0, 5},
+        BothWaysCase{"2147483647", INT32_MAX, -1126087180}, // 7463847412 - 2^33
+        BothWaysCase{"4294967296", 0, -1662239668},         // 6927694924 - 2^33
+        BothWaysCase{repeat('9', 127), -1, -1}, BothWaysCase{"1" + repeat('0', 126), 0, 1},
+        BothWaysCase{repeat('0', 126) + "1", 1, 0},
+        BothWaysCase{std::string("12\0"
+                                 "34",
+                                 5),
+                     12, 21})); // the text ends at the zero byte
+
+// Against text_to_int of a reversed copy, on texts made of the bytes that
+// matter to the two readings.
+TEST(TextToIntBothWays, AgreesWithTextToIntOfTheReversedText)
+{
+    std::mt19937 random(20240229);
+    const std::string alphabet = "0123456789 \t-+a\xA0";
+    std::uniform_int_distribution<std::size_t> length(0, 14);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (std::size_t n = length(random); n > 0; --n)
+            text += alphabet[pick(random)];
+        std::string reversed(text.rbegin(), text.rend());
+        BothWays values = text_to_int_both_ways(text.c_str());
+        ASSERT_EQ(values.forwards, text_to_int(text.c_str())) << '"' << text << '"';
+        ASSERT_EQ(values.backwards, text_to_int(reversed.c_str())) << '"' << text << '"';
+    }
+}
+
 struct IntTextCase {
     std::int32_t value;
     const char* expected;
