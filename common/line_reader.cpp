@@ -75,24 +75,37 @@ std::size_t take_plain_bytes(TextInput& input, char* buffer, std::size_t room) n
     return count;
 }
 
-} // namespace
-
-int read_answer(TextInput& input, char* buffer, int size) noexcept
+// The rest of a line whose plain run did not end at an LF in the chunk: the
+// text rules, byte by byte, from count characters on.
+std::size_t take_rest_by_rules(TextInput& input, char* buffer, std::size_t room,
+                               std::size_t count) noexcept
 {
-    auto room = static_cast<std::size_t>(size - 1);
-    std::size_t count = 0;
     for (;;) {
-        count += take_plain_bytes(input, buffer + count, room - count);
         int byte = next_byte(input);
         if (byte < 0 || byte == '\n')
-            break;
+            return count;
         if (count == room) {
             input.holds_given_back = true;
             input.given_back = static_cast<unsigned char>(byte);
-            break;
+            return count;
         }
         buffer[count++] = static_cast<char>(byte);
+        count += take_plain_bytes(input, buffer + count, room - count);
     }
+}
+
+} // namespace
+
+// Most lines are a plain run ended by an LF in the same chunk: that case
+// takes no rule but the run's.
+int read_answer(TextInput& input, char* buffer, int size) noexcept
+{
+    auto room = static_cast<std::size_t>(size - 1);
+    std::size_t count = take_plain_bytes(input, buffer, room);
+    if (!input.holds_given_back && input.next < input.end && input.chunk[input.next] == '\n')
+        ++input.next;
+    else
+        count = take_rest_by_rules(input, buffer, room, count);
     buffer[count] = '\0';
     return static_cast<int>(count);
 }
