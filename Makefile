@@ -2,7 +2,7 @@
 #   make test             configure, build and run every test (what CI runs first)
 #   make run-riravurare   build and start riravurare
 #   make run-ririvur      build and start ririvur
-#   make package          the Debian package, checked to hold both programs and pages
+#   make package          the Debian package and the Windows ZIP, built and checked
 BUILD := build/default
 
 .PHONY: test build run-riravurare run-ririvur package
@@ -20,7 +20,5 @@ run-riravurare: build
 run-ririvur: build
 	@$(BUILD)/ririvur/ririvur
 
-package: build
-	cd $(BUILD) && cpack -G DEB
-	dpkg -c $(BUILD)/*.deb | grep -E ' ./usr/(bin/(ririvur|riravurare)|share/man/man1/(ririvur|riravurare)\.1\.gz)$$' \
-	  | wc -l | grep -qx 4
+package:
+	packaging/check
