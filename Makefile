@@ -1,8 +1,12 @@
 # Thin wrapper over the CMake presets.
 #   make test             configure, build and run every test (what CI runs first)
-#   make run-riravurare   build and start riravurare
-#   make run-ririvur      build and start ririvur
-#   make package          the Debian package, checked to hold both programs and pages
+#   make run-riravurare   build riravurare alone and start it
+#   make run-ririvur      the same for ririvur
+#   make package          the Debian package and the Windows ZIP, built and checked
+# The run targets leave standard output to the program: configuring and
+# building report on standard error, so `make -s run-riravurare <in >out`
+# puts in out exactly the bytes that riravurare wrote. A program that ends
+# with a status other than 0 makes make fail, with its own status 2.
 BUILD := build/default
 
 .PHONY: test build run-riravurare run-ririvur package
@@ -10,17 +14,19 @@ BUILD := build/default
 test:
 	cmake --workflow --preset default
 
-build:
-	@cmake --preset default >/dev/null
+build: $(BUILD)/build.ninja
 	@cmake --build --preset default
 
-run-riravurare: build
-	@$(BUILD)/riravurare/riravurare
+# Configured once; from then on the build runs CMake again by itself when a
+# CMakeLists.txt changes. CMake's progress goes to standard output, its
+# warnings and errors to standard error.
+$(BUILD)/build.ninja:
+	@cmake --preset default >/dev/null </dev/null
 
-run-ririvur: build
-	@$(BUILD)/ririvur/ririvur
+# Nothing but the program may read make's standard input.
+run-riravurare run-ririvur: run-%: $(BUILD)/build.ninja
+	@cmake --build --preset default --target $* >&2 </dev/null
+	@$(BUILD)/$*/$*
 
-package: build
-	cd $(BUILD) && cpack -G DEB
-	dpkg -c $(BUILD)/*.deb | grep -E ' ./usr/(bin/(ririvur|riravurare)|share/man/man1/(ririvur|riravurare)\.1\.gz)$$' \
-	  | wc -l | grep -qx 4
+package:
+	packaging/check

@@ -1,9 +1,13 @@
-# The packages that cpack makes from the install rules: a Debian package of
-# the programs and their manual pages, and a ZIP of the two .exe files for a
-# Windows build.
+# The packages that cpack makes from the install rules: with DEBIAN_PACKAGE a
+# Debian package of the programs, their manual pages, the copyright and the
+# changelog; for a Windows build a ZIP of the two .exe files with the licence
+# and a README.txt; otherwise a tarball of what `cmake --install` puts in place.
+# Every one takes its version from project().
+include(GNUInstallDirs)
+
 set(CPACK_PACKAGE_NAME ririvur-riravurare)
-set(CPACK_PACKAGE_VENDOR "Ririvur developers")
-set(CPACK_PACKAGE_CONTACT "Ririvur developers <ririvur@example.org>")
+set(CPACK_PACKAGE_VENDOR "The ririvur and riravurare developers")
+set(CPACK_PACKAGE_CONTACT "${CPACK_PACKAGE_VENDOR} <ririvur@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "calorie entry dialogue and number reverser for the console, in Hungarian")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -15,20 +19,21 @@ until a number that reads as 0.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Statically linked programs depend on nothing; dynamic ones get their
-# library dependencies worked out by dpkg-shlibdeps.
-if(NOT LINK_STATIC)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-endif()
+set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
 
 if(WIN32)
+  # Read on Windows, where Notepad and type want CR LF and a .txt name.
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+  # The licence holds no @name@ for configure_file to replace.
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+    DESTINATION .)
   set(CPACK_GENERATOR ZIP)
+elseif(DEBIAN_PACKAGE)
+  include(cmake/debian-package.cmake)
 else()
-  set(CPACK_GENERATOR DEB)
+  install(FILES LICENSE DESTINATION ${doc_dir})
+  set(CPACK_GENERATOR TGZ)
 endif()
 
 include(CPack)

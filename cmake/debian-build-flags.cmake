@@ -1,0 +1,48 @@
+# SPDX-License-Identifier: MIT
+# The flags with which Debian builds the programs it ships: dpkg-buildflags
+# with every hardening feature on (PIE, full RELRO with BIND_NOW, the strong
+# stack protector, fortified functions, format checks), taken from the
+# build machine's dpkg, so that they follow its architecture and release.
+# DEB_*_APPEND and DEB_*_STRIP in the environment adjust them as they would
+# in a package's debian/rules.
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+if(NOT DPKG_BUILDFLAGS)
+  message(FATAL_ERROR "DEBIAN_PACKAGE needs dpkg-buildflags: apt-get install dpkg-dev")
+endif()
+
+# Run from the source folder, so that its path is mapped to "." in the debug
+# information and the programs do not depend on where they were built.
+function(debian_build_flags name out)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+            ${DPKG_BUILDFLAGS} --get ${name}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE flags
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+  set(${out} "${flags}" PARENT_SCOPE)
+endfunction()
+
+debian_build_flags(CPPFLAGS deb_cppflags)
+debian_build_flags(CXXFLAGS deb_cxxflags)
+debian_build_flags(LDFLAGS deb_ldflags)
+
+# Newer dpkg releases add stack clash protection and control-flow protection
+# wherever the compiler has them; an older dpkg gets them here, so that a
+# package built on any release is hardened alike.
+include(CheckCXXCompilerFlag)
+foreach(flag IN ITEMS -fstack-clash-protection -fcf-protection)
+  string(MAKE_C_IDENTIFIER "HAVE${flag}" have)
+  if(NOT deb_cxxflags MATCHES "(^| )${flag}" )
+    check_cxx_compiler_flag(${flag} ${have})
+    if(${have})
+      string(APPEND deb_cxxflags " ${flag}")
+    endif()
+  endif()
+endforeach()
+
+# The build type's flags come after these: the programs keep the
+# optimisation that the tests and the measurements were made with.
+string(APPEND CMAKE_CXX_FLAGS " ${deb_cppflags} ${deb_cxxflags}")
+string(APPEND CMAKE_EXE_LINKER_FLAGS " ${deb_ldflags}")
+message(STATUS "Debian build flags: ${deb_cppflags} ${deb_cxxflags} | ${deb_ldflags}")
