@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""The Windows programs on a Windows console under Wine, typed at as a person
+would, and on the kinds of pipe that only Windows has.
+
+Each case runs console_driver.exe in a pseudo-terminal of its own: Wine gives
+it a real Windows console drawn on that terminal, and the driver starts the
+program on the console or on pipes it makes, types keys into the console,
+writes the program's input pipe and collects its output pipe (see the
+driver's own description of its commands). What the program shows is read
+from the terminal: its text is looked for whole, in order, in what the
+terminal received, with Wine's control sequences and carriage returns taken
+out and the program's tabs laid out as the console does.
+
+Each step waits for an event (the text on the screen, the keys taken by a
+read, the input pipe drained, the program's end), and a step that sees none
+within PATIENCE seconds fails. The one clock is QUIET_MS, given to a program
+to show that it waits where nothing else can show it.
+
+Usage: console_cases.py DRIVER RIRIVUR RIRAVURARE NATIVE_RIRAVURARE
+The first three are the .exe files, the last is the Linux build of
+riravurare, whose output on the same bytes is what a pipe case expects.
+Run it as tests/wine/run does, with one wineserver kept up for the prefix
+and the prefix booted: a server that starts for a case boots Wine's
+services beside it, and under load a case may then lose its first screen.
+CONSOLE_CASES=TEXT runs only the cases whose names hold TEXT.
+Prints "ok   NAME" or "FAIL NAME" and why for each case, then
+"console: N passed, N failed"; the status is 1 when any case failed.
+"""
+import fcntl
+import os
+import queue
+import re
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import threading
+import time
+
+PATIENCE = 30.0
+
+# Long enough for a program that ends instead of waiting to show it; a
+# program that waits passes whatever the time.
+QUIET_MS = 200
+
+TITLE = "\tRirivurszamlalo program\n\nAdja meg az etel nevet!\n"
+QUANTITY_PROMPT = "Adja meg a mennyiseget [1-2], tort is:\n"
+CALORIES_PROMPT = "Adja 100g-jaban mennyi kaloria van: [1-2000]\n"
+PROMPT = "Adjon meg egy szamot, a program kiirja a forditottjat, es az osszeguket!\n"
+
+ENTER = "\r"
+CTRL_Z = "\x1a"
+
+# Control sequences: CSI, OSC and the two-byte escapes.
+CONTROL = re.compile(rb"\x1b\[[0-?]*[ -/]*[@-~]|\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)|\x1b[@-Z\\-_]")
+
+
+def results(reverse, total):
+    return f"A szam forditottja: {reverse}\nA 2 szam osszege: {total}\n"
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Failure(Exception):
+    pass
+
+
+class Screen:
+    """What the terminal received, read as it comes; expect() finds texts in
+    order, each after the one found before it."""
+
+    def __init__(self, master):
+        self.master = master
+        self.received = bytearray()
+        self.changed = threading.Condition()
+        self.closed = False
+        self.mark = 0
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        while True:
+            try:
+                data = os.read(self.master, 4096)
+            except OSError:  # every writer has gone
+                data = b""
+            with self.changed:
+                if not data:
+                    self.closed = True
+                    self.changed.notify_all()
+                    return
+                self.received.extend(data)
+                self.changed.notify_all()
+
+    def text(self):
+        with self.changed:
+            raw = bytes(self.received)
+        return CONTROL.sub(b"", raw).replace(b"\r", b"").decode("latin-1")
+
+    def expect(self, text):
+        wanted = text.expandtabs(8)
+        deadline = time.monotonic() + PATIENCE
+        with self.changed:
+            while True:
+                screen = self.text()
+                found = screen.find(wanted, self.mark)
+                if found >= 0:
+                    self.mark = found + len(wanted)
+                    return
+                left = deadline - time.monotonic()
+                if left <= 0 or self.closed:
+                    why = "the terminal closed" if self.closed else f"{PATIENCE:.0f} s passed"
+                    raise Failure(
+                        f"{why}, and not on the screen: {wanted!r}; after the last text found it shows "
+                        f"{screen[self.mark:][-400:]!r}; the terminal received "
+                        f"{bytes(self.received)[-600:]!r}")
+                self.changed.wait(left)
+
+    def shows(self, text):
+        return text.expandtabs(8) in self.text()
+
+
+class Driver:
+    """console_driver.exe in a pseudo-terminal of its own: commands on its
+    standard input, answers from its standard error."""
+
+    def __init__(self, wine, driver):
+        master, slave = os.openpty()
+        # A fixed size, so that no message of the programs wraps.
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 160, 0, 0))
+        self.process = subprocess.Popen(
+            [wine, driver], stdin=subprocess.PIPE, stdout=slave, stderr=subprocess.PIPE,
+            start_new_session=True)
+        os.close(slave)
+        self.screen = Screen(master)
+        self.master = master
+        self.answers = queue.Queue()
+        threading.Thread(target=self._answers, daemon=True).start()
+
+    def _answers(self):
+        for line in self.process.stderr:
+            self.answers.put(line.decode("latin-1").rstrip("\n"))
+        self.answers.put(None)
+
+    def command(self, line):
+        self.process.stdin.write(line.encode("latin-1") + b"\n")
+        self.process.stdin.flush()
+        return self.answer(line)
+
+    def answer(self, line):
+        """The next answer line; the driver's own waits end within PATIENCE."""
+        try:
+            answer = self.answers.get(timeout=PATIENCE + 10)
+        except queue.Empty:
+            answer = None
+        if answer is None:
+            raise Failure(f"no answer to {line[:60]!r} (driver status {self.process.poll()})")
+        if answer.startswith("error") or answer == "timeout":
+            raise Failure(f"{line[:60]!r}: {answer}")
+        return answer
+
+    def start(self, stdin, stdout, program):
+        answer = self.command(f"start {stdin} {stdout} {windows_path(program)}")
+        if answer != "started":
+            raise Failure(f"start: {answer}")
+
+    def type(self, keys, last=False):
+        """Types keys; unless they are the last the program reads, it must
+        still be there afterwards, waiting in a read."""
+        answer = self.command("type " + keys.encode("latin-1").hex())
+        if answer != "typed" and not last:
+            raise Failure(f"after typing {keys!r} the program {answer}, it did not wait")
+
+    def write(self, data):
+        answer = self.command("write " + data.hex())
+        if answer != "written":
+            raise Failure(f"write: {answer}")
+
+    def finish(self):
+        """The program's exit status and what its output pipe brought."""
+        status = self.command("finish")
+        output = self.answer("finish")
+        if not status.startswith("status ") or not output.startswith("output"):
+            raise Failure(f"finish: {status[:60]!r}, {output[:60]!r}")
+        return int(status.split()[1]), bytes.fromhex(output[len("output"):].strip())
+
+    def close(self):
+        try:
+            self.process.stdin.close()
+            self.process.wait(timeout=PATIENCE)
+        except (OSError, subprocess.TimeoutExpired):
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+        os.close(self.master)
+
+
+def expect_end(driver, output=b""):
+    status, received = driver.finish()
+    if status != 0:
+        raise Failure(f"exit status {status}")
+    if received != output:
+        raise Failure(f"output pipe: {received[:300]!r}, expected {output[:300]!r}")
+
+
+def as_written(text):
+    return text.replace("\n", "\r\n").encode("latin-1")
+
+
+class Cases:
+    def __init__(self, wine, driver, ririvur, riravurare, native):
+        self.wine = wine
+        self.driver = driver
+        self.ririvur = ririvur
+        self.riravurare = riravurare
+        self.native = native
+
+    def native_output(self, data):
+        """What the Windows riravurare must write for input data: the Linux
+        build's output with its line ends as CR LF."""
+        out = subprocess.run([self.native], input=data, stdout=subprocess.PIPE, check=True).stdout
+        return out.replace(b"\n", b"\r\n")
+
+    def ririvur_prompts_come_before_each_answer(self, d):
+        d.start("console", "console", self.ririvur)
+        d.screen.expect(TITLE)
+        d.type("alma" + ENTER)
+        d.screen.expect(QUANTITY_PROMPT)
+        d.type("1.5" + ENTER)
+        d.screen.expect("Jo\n" + CALORIES_PROMPT)
+        d.type("52" + ENTER, last=True)
+        d.screen.expect("Jo")
+        expect_end(d)
+
+    def riravurare_ctrl_z_mid_line_cuts_only_its_read(self, d):
+        """One read brings 12, Ctrl-Z, 34, CR LF, the next 5, CR LF: one
+        answer, 125."""
+        d.start("console", "console", self.riravurare)
+        d.screen.expect(PROMPT)
+        d.type("12" + CTRL_Z + "34" + ENTER)
+        d.type("5" + ENTER)
+        d.screen.expect(results(521, 646) + PROMPT)
+        d.type("0" + ENTER, last=True)
+        d.screen.expect(results(0, 0))
+        expect_end(d)
+
+    def ririvur_ctrl_z_alone_ends_only_that_answer(self, d):
+        d.start("console", "console", self.ririvur)
+        d.screen.expect(TITLE)
+        d.type("alma" + ENTER)
+        d.screen.expect(QUANTITY_PROMPT)
+        d.type(CTRL_Z + ENTER)
+        d.screen.expect("Nem jo\n" + CALORIES_PROMPT)
+        d.type("52" + ENTER, last=True)
+        d.screen.expect("Jo")
+        expect_end(d)
+
+    def ririvur_ctrl_z_inside_a_quantity(self, d):
+        """2, Ctrl-Z, Enter, then .5, Enter is one answer, 2.5: not
+        acceptable. Had the Ctrl-Z ended the answer, 2 would be."""
+        d.start("console", "console", self.ririvur)
+        d.screen.expect(TITLE)
+        d.type("alma" + ENTER)
+        d.screen.expect(QUANTITY_PROMPT)
+        d.type("2" + CTRL_Z + ENTER)
+        d.type(".5" + ENTER)
+        d.screen.expect("Nem jo\n" + CALORIES_PROMPT)
+        d.type("52" + ENTER, last=True)
+        d.screen.expect("Jo")
+        expect_end(d)
+
+    def ririvur_long_food_name_answers_the_quantity(self, d):
+        """A 130-character line: its last 3 characters are the quantity
+        answer, judged at once, with nothing more typed."""
+        d.start("console", "console", self.ririvur)
+        d.screen.expect(TITLE)
+        d.type("a" * 127 + "1.5" + ENTER)
+        d.screen.expect(QUANTITY_PROMPT + "Jo\n" + CALORIES_PROMPT)
+        d.type("2001" + ENTER, last=True)
+        d.screen.expect("Nem jo")
+        expect_end(d)
+
+    def riravurare_console_input_pipe_output(self, d):
+        """With the output a pipe nothing goes out while the program waits
+        for the console, and everything at its end."""
+        d.start("console", "pipe", self.riravurare)
+        d.type("123" + ENTER)
+        d.type("0")  # taken only by a waiting read: the first pass is over
+        received = d.command("received")
+        if received != "received 0":
+            raise Failure(f"output before the end: {received}")
+        d.type(ENTER, last=True)
+        expect_end(d, as_written(PROMPT + results(321, 444) + PROMPT + results(0, 0)))
+        if d.screen.shows("Adjon"):
+            raise Failure("the program's text is on the screen")
+
+    def riravurare_message_longer_than_a_read(self, d):
+        """A 70,000-character line as one message: reads of it end in
+        ERROR_MORE_DATA until the last; 553 passes in all."""
+        messages = [b"1" * 70000 + b"\n", b"0\n"]
+        d.start("message", "pipe", self.riravurare)
+        for message in messages:
+            d.write(message)
+        expected = self.native_output(b"".join(messages))
+        passes = expected.count(as_written(PROMPT))
+        if passes != 553:
+            raise Failure(f"the native program made {passes} passes")
+        expect_end(d, expected)
+
+    def riravurare_empty_message_is_no_end(self, d):
+        """An empty message is a read of 0 bytes, not the end of the input,
+        and a line may span messages: 12, nothing, 34 is one answer."""
+        messages = [b"12", b"", b"34\n", b"0\n"]
+        d.start("message", "pipe", self.riravurare)
+        for message in messages:
+            d.write(message)
+        expect_end(d, self.native_output(b"".join(messages)))
+
+    def riravurare_waits_on_an_empty_no_wait_pipe(self, d):
+        """A line that comes in two writes. The read after the first finds
+        the pipe empty: it follows the read that emptied it at once, while
+        the rest is written only after that read is seen to be over."""
+        d.start("nowait", "pipe", self.riravurare)
+        d.write(b"12")
+        if d.command("drained") != "drained":
+            raise Failure("the program ended before it read its input")
+        d.write(b"34\n0\n")
+        expect_end(d, self.native_output(b"1234\n0\n"))
+
+    def riravurare_waits_for_the_client_of_a_listening_pipe(self, d):
+        """Standard input the server end of a named pipe that no client has
+        opened yet. A read that finds it so leaves no trace, so the program
+        is given QUIET_MS after its prompt to show that it does not end."""
+        d.start("listening", "console", self.riravurare)
+        d.screen.expect(PROMPT)
+        if d.command(f"quiet {QUIET_MS}") != "running":
+            raise Failure("the program ended before a client came")
+        d.command("connect")
+        d.write(b"123\n0\n")
+        d.screen.expect(results(321, 444) + PROMPT + results(0, 0))
+        expect_end(d)
+
+    def riravurare_full_no_wait_pipe_output(self, d):
+        """Output into a no-wait pipe smaller than one write of the program,
+        read by a reader that reads only what it sees waiting: every byte
+        arrives and the status is 0."""
+        data = b"".join(str(k * 7919).encode() + b"\n" for k in range(1, 40)) + b"0\n"
+        d.start("pipe", "nowait", self.riravurare)
+        d.write(data)
+        expected = self.native_output(data)
+        expect_end(d, expected)
+
+    def run(self):
+        cases = [
+            ("ririvur on the console: each prompt is on the screen before its answer is typed",
+             self.ririvur_prompts_come_before_each_answer),
+            ("riravurare on the console: 12, Ctrl-Z, 34, Enter, then 5, Enter is one answer, 125",
+             self.riravurare_ctrl_z_mid_line_cuts_only_its_read),
+            ("ririvur on the console: Ctrl-Z alone ends only that answer",
+             self.ririvur_ctrl_z_alone_ends_only_that_answer),
+            ("ririvur on the console: 2, Ctrl-Z, Enter, then .5, Enter is one quantity, 2.5",
+             self.ririvur_ctrl_z_inside_a_quantity),
+            ("ririvur on the console: the rest of a 130-character line answers the next question",
+             self.ririvur_long_food_name_answers_the_quantity),
+            ("riravurare, console input and pipe output: nothing goes out before the end",
+             self.riravurare_console_input_pipe_output),
+            ("riravurare, a message-mode pipe with a 70,001-byte message: 553 passes",
+             self.riravurare_message_longer_than_a_read),
+            ("riravurare, a message-mode pipe: an empty message is not the end",
+             self.riravurare_empty_message_is_no_end),
+            ("riravurare, a no-wait pipe as input: waits for the writer",
+             self.riravurare_waits_on_an_empty_no_wait_pipe),
+            ("riravurare, a listening named pipe as input: waits for its client",
+             self.riravurare_waits_for_the_client_of_a_listening_pipe),
+            ("riravurare, a no-wait pipe as output, smaller than one write: every byte",
+             self.riravurare_full_no_wait_pipe_output),
+        ]
+        only = os.environ.get("CONSOLE_CASES", "")
+        passed = failed = 0
+        for name, case in cases:
+            if only not in name:
+                continue
+            driver = Driver(self.wine, self.driver)
+            try:
+                case(driver)
+                passed += 1
+                print(f"ok   {name}", flush=True)
+            except Exception as failure:  # whatever went wrong, the other cases run
+                failed += 1
+                print(f"FAIL {name}\n     {failure}", flush=True)
+            finally:
+                driver.close()
+        print(f"console: {passed} passed, {failed} failed")
+        return failed == 0
+
+
+def main():
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    driver, ririvur, riravurare, native = sys.argv[1:]
+    cases = Cases("wine", driver, ririvur, riravurare, native)
+    sys.exit(0 if cases.run() else 1)
+
+
+if __name__ == "__main__":
+    main()
