@@ -1,5 +1,6 @@
 #include "conversions.h"
 
+#include <array>
 #include <cstring>
 
 std::int32_t text_to_int(const char* text) noexcept
@@ -30,18 +31,30 @@ constexpr char DIGIT_PAIRS[] = "00010203040506070809"
                                "80818283848586878889"
                                "90919293949596979899";
 
-constexpr std::uint32_t POWERS_OF_TEN[] = {1,      10,      100,      1000,      10000,
-                                           100000, 1000000, 10000000, 100000000, 1000000000};
+// For each bit width, an addend that makes a value of that width carry into
+// bit 32 the count of its digits: the count of the width's smallest value,
+// plus one more exactly when the value reaches the next power of ten. One
+// load and one addition, where a comparison would wait for a second load.
+constexpr std::array<std::uint64_t, 32> DIGIT_COUNT_ADDENDS = [] {
+    std::array<std::uint64_t, 32> addends{};
+    std::uint64_t power = 10; // the first power of ten above the width's smallest value
+    std::uint64_t digits = 1;
+    for (int width = 0; width < 32; ++width) {
+        while (power <= std::uint64_t{1} << width) {
+            power *= 10;
+            ++digits;
+        }
+        addends[static_cast<std::size_t>(width)] =
+            (digits << 32) + (power <= UINT32_MAX ? (std::uint64_t{1} << 32) - power : 0);
+    }
+    return addends;
+}();
 
-// The bit width of value bounds its digit count to one of two; one
-// comparison with a power of ten settles which (1233 / 4096 ~ log10(2)).
 // Setting the lowest bit changes no digit count and gives 0 its one digit.
 std::size_t count_digits(std::uint32_t value) noexcept
 {
-    value |= 1;
-    auto width = static_cast<std::uint32_t>(32 - __builtin_clz(value));
-    std::uint32_t digits = width * 1233 >> 12;
-    return digits + (value >= POWERS_OF_TEN[digits] ? 1 : 0);
+    auto top_bit = static_cast<std::size_t>(31 - __builtin_clz(value | 1));
+    return static_cast<std::size_t>((value + DIGIT_COUNT_ADDENDS[top_bit]) >> 32);
 }
 
 // Writes the digits of value so that the last one ends just before end.

@@ -59,8 +59,10 @@ inline void print(TextOutput& output, const char* message) noexcept
     end_message(output);
 }
 
-// Prints message with its one "%d" replaced by the text form of value. The
-// number is formatted in place when it fits, which is nearly always.
+// Prints message with its one "%d" replaced by the text form of value.
+// Nearly always the whole message fits: it is then put together through a
+// local pointer, so that the buffer's fill is read and written once rather
+// than around each piece.
 inline void print_number(TextOutput& output, const char* message, std::int32_t value) noexcept
 {
     const char* mark = std::strstr(message, "%d");
@@ -68,15 +70,23 @@ inline void print_number(TextOutput& output, const char* message, std::int32_t v
         print(output, message);
         return;
     }
-    append(output, message, static_cast<std::size_t>(mark - message));
-    if (OUTPUT_BUFFER_SIZE - output.used >= INT_TEXT_SIZE) {
-        output.used += int_to_text(value, output.buffer + output.used);
+    auto before = static_cast<std::size_t>(mark - message);
+    const char* after = mark + 2;
+    std::size_t after_size = std::strlen(after);
+    if (before + INT_TEXT_SIZE + after_size <= OUTPUT_BUFFER_SIZE - output.used) {
+        char* end = output.buffer + output.used;
+        std::memcpy(end, message, before);
+        end += before;
+        end += int_to_text(value, end);
+        std::memcpy(end, after, after_size);
+        output.used = static_cast<std::size_t>(end + after_size - output.buffer);
     }
     else {
         char number[INT_TEXT_SIZE];
+        append(output, message, before);
         append(output, number, int_to_text(value, number));
+        append(output, after, after_size);
     }
-    append(output, mark + 2, std::strlen(mark + 2));
     end_message(output);
 }
 
