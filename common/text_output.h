@@ -78,7 +78,8 @@ inline void print_number(TextOutput& output, const char* message, std::int32_t v
         std::memcpy(end, message, before);
         end += before;
         end += int_to_text(value, end);
-        std::memcpy(end, after, after_size);
+        // The tail's zero comes along into the place int_to_text's took.
+        std::memcpy(end, after, after_size + 1);
         output.used = static_cast<std::size_t>(end + after_size - output.buffer);
     }
     else {
