@@ -11,21 +11,10 @@
 
 namespace {
 
-const std::string TITLE = "\tRirivurszamlalo program\n\nAdja meg az etel nevet!\n";
-const std::string QUANTITY_PROMPT = "Adja meg a mennyiseget [1-2], tort is:\n";
-const std::string CALORIES_PROMPT = "Adja 100g-jaban mennyi kaloria van: [1-2000]\n";
-const std::string PROMPT =
-    "Adjon meg egy szamot, a program kiirja a forditottjat, es az osszeguket!\n";
-
 const char* const ENTER = "\r";
 const char* const CTRL_D = "\x04";
 const char* const CTRL_V = "\x16";
 const char* const CTRL_Z = "\x1a";
-
-std::string results(const std::string& reverse, const std::string& sum)
-{
-    return "A szam forditottja: " + reverse + "\nA 2 szam osszege: " + sum + "\n";
-}
 
 // Long enough for a program that runs on instead of waiting to show it.
 const milliseconds QUIET{200};
@@ -84,7 +73,7 @@ class Pty : public testing::Test {
 TEST_F(Pty, RirivurShowsEachPromptBeforeWaiting)
 {
     start(Program::ririvur);
-    expect_output(TITLE);
+    expect_output(OPENING);
     expect_waiting();
     type(std::string("alma") + ENTER);
     expect_output(QUANTITY_PROMPT);
@@ -100,10 +89,10 @@ TEST_F(Pty, RirivurShowsEachPromptBeforeWaiting)
 TEST_F(Pty, RiravurareShowsEachPromptBeforeWaiting)
 {
     start(Program::riravurare);
-    expect_output(PROMPT);
+    expect_output(NUMBER_PROMPT);
     expect_waiting();
     type(std::string("123") + ENTER);
-    expect_output(results("321", "444") + PROMPT);
+    expect_output(results("321", "444") + NUMBER_PROMPT);
     expect_waiting();
     type(std::string("0") + ENTER);
     expect_output(results("0", "0"));
@@ -115,7 +104,7 @@ TEST_F(Pty, RiravurareShowsEachPromptBeforeWaiting)
 TEST_F(Pty, CtrlDGivesAnEmptyAnswerAndTheNextQuestionWaits)
 {
     start(Program::ririvur);
-    expect_output(TITLE);
+    expect_output(OPENING);
     expect_waiting();
     type(CTRL_D);
     expect_output(QUANTITY_PROMPT);
@@ -133,13 +122,13 @@ TEST_F(Pty, CtrlDGivesAnEmptyAnswerAndTheNextQuestionWaits)
 TEST_F(Pty, CtrlDInsideALineEndsOnlyThatRead)
 {
     start(Program::riravurare);
-    expect_output(PROMPT);
+    expect_output(NUMBER_PROMPT);
     type(std::string("12") + CTRL_D);
     expect_waiting();
     type(std::string("3") + ENTER);
-    expect_output(results("321", "444") + PROMPT);
+    expect_output(results("321", "444") + NUMBER_PROMPT);
     type(std::string("45") + CTRL_D + CTRL_D);
-    expect_output(results("54", "99") + PROMPT);
+    expect_output(results("54", "99") + NUMBER_PROMPT);
     expect_waiting();
     type(CTRL_D);
     expect_output(results("0", "0"));
@@ -152,12 +141,12 @@ TEST_F(Pty, CtrlDInsideALineEndsOnlyThatRead)
 TEST_F(Pty, QuotedCtrlZCutsOnlyTheReadItCameIn)
 {
     start(Program::riravurare);
-    expect_output(PROMPT);
+    expect_output(NUMBER_PROMPT);
     expect_waiting();
     type(std::string("12") + CTRL_V + CTRL_Z + "34" + ENTER);
     expect_waiting();
     type(std::string("5") + ENTER);
-    expect_output(results("521", "646") + PROMPT);
+    expect_output(results("521", "646") + NUMBER_PROMPT);
     expect_waiting();
     type(std::string("0") + ENTER);
     expect_output(results("0", "0"));
@@ -169,9 +158,10 @@ TEST_F(Pty, QuotedCtrlZCutsOnlyTheReadItCameIn)
 TEST_F(Pty, OverlongLineAnswersTheNextPassAtOnce)
 {
     start(Program::riravurare);
-    expect_output(PROMPT);
+    expect_output(NUMBER_PROMPT);
     type(std::string(130, '1') + ENTER);
-    expect_output(results("-954437177", "-1908874354") + PROMPT + results("111", "222") + PROMPT);
+    expect_output(results("-954437177", "-1908874354") + NUMBER_PROMPT + results("111", "222") +
+                  NUMBER_PROMPT);
     expect_waiting();
     type(std::string("0") + ENTER);
     expect_output(results("0", "0"));

@@ -15,10 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "test_support.h"
 
 extern char** environ;
 
@@ -392,12 +393,6 @@ long reported_peak(int fd)
     char text[32] = {};
     ssize_t count = read(fd, text, sizeof text - 1);
     return count > 0 ? std::atol(text) : 0;
-}
-
-std::string file_contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string concatenated(const std::vector<std::string>& chunks)

@@ -91,6 +91,20 @@ Invocation run_of(Program program, Input input, Output output, std::vector<std::
     return invocation;
 }
 
+Script numbers_session(int count)
+{
+    Script script;
+    for (int k = 1; k <= count; ++k) {
+        std::string line = std::to_string(k);
+        int reverse = std::stoi(std::string(line.rbegin(), line.rend()));
+        script.input += line + "\n";
+        script.output += pass(std::to_string(reverse), std::to_string(k + reverse));
+    }
+    script.input += "0\n";
+    script.output += pass("0", "0");
+    return script;
+}
+
 void PrintTo(const Row& row, std::ostream* out)
 {
     *out << row.name;

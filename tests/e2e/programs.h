@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "test_support.h"
 
 enum class Program { ririvur, riravurare };
 
@@ -75,6 +76,15 @@ using RowCase = std::tuple<Row, Input>;
 
 // "<row name>_File", "_Pipe" or "_ChunkedPipe".
 std::string row_case_name(const testing::TestParamInfo<RowCase>& info);
+
+// A whole run's input and every byte it must print.
+struct Script {
+    std::string input;
+    std::string output;
+};
+
+// riravurare given the numbers 1 to count, one a line, then 0.
+Script numbers_session(int count);
 
 // Runs the row through its channel, output to a pipe, and checks the exact
 // output and the status. A row of one chunk is written to a chunked pipe a

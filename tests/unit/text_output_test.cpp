@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace {
 
 // A device that records every write it is asked for, and fails each one
@@ -41,8 +43,6 @@ class TextOutputTest : public ::testing::Test {
     TextOutput output_{record_write, &device_, false};
 };
 
-constexpr bool PIPE = false;
-constexpr bool CONSOLE = true;
 using Writes = std::vector<std::string>;
 
 TEST_F(TextOutputTest, ConsoleWritesEachMessageBeforePrintReturns)
