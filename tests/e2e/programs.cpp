@@ -41,6 +41,8 @@ const char* channel_name(Input input)
         return "ClosedInput";
     case Input::directory:
         return "DirectoryInput";
+    case Input::terminal:
+        return "Terminal";
     }
     return "?";
 }
@@ -117,8 +119,8 @@ void PrintTo(Input input, std::ostream* out)
 
 void PrintTo(Output output, std::ostream* out)
 {
-    static const char* const NAMES[] = {"OutputPipe", "OutputFile", "DevFull", "ClosedOutput",
-                                        "GoneReader"};
+    static const char* const NAMES[] = {"OutputPipe",   "OutputFile", "DevFull",
+                                        "ClosedOutput", "GoneReader", "OutputTerminal"};
     *out << NAMES[static_cast<int>(output)];
 }
 

@@ -8,9 +8,11 @@
 //   E2E_CRLF=1                   the programs end each output line with CR LF
 // Test names carry their channel: the suffixes _File, _Pipe and _ChunkedPipe
 // mark runs through regular files and pipes alone, and a gtest filter of
-// "*_File:*_Pipe:*_ChunkedPipe" picks exactly those. Console runs sit in the
-// suite Pty, stream faults in suites under Fault/ and HugeLineFault, and the
-// heap check, which runs valgrind itself, under Memcheck/.
+// "*_File:*_Pipe:*_ChunkedPipe" picks exactly those. Runs on a terminal or
+// on non-blocking devices, which look at the process as Linux shows it, sit
+// in the suites Stepwise/, Pty, Mixed/ and NonBlockingOutput; stream faults
+// in suites under Fault/ and HugeLineFault; the heap check, which runs
+// valgrind itself, under Memcheck/; the harness's own checks in Harness.
 #pragma once
 
 #include <gtest/gtest.h>
