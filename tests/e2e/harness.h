@@ -1,6 +1,8 @@
 // Runs a program as its users meet it: exact bytes on standard input from a
-// file, a pipe or a pipe written piece by piece, standard output captured or
-// sent to a device that fails, and a pseudo-terminal for console dialogues.
+// file, a pipe or a pipe written piece by piece, standard output captured
+// from a pipe, a file or a pseudo-terminal, or sent to a device that fails;
+// and a session that gives input step by step while it watches the program
+// wait, for console dialogues and devices left non-blocking.
 #pragma once
 
 #include <sys/types.h>
@@ -21,6 +23,7 @@ enum class Input {
     chunked_pipe, // a pipe, each chunk one write once the program has read the last
     closed,       // file descriptor 0 not open
     directory,    // a directory opened for reading: every read fails
+    terminal,     // a pseudo-terminal, typed at: in a Session only
 };
 
 enum class Output {
@@ -29,6 +32,7 @@ enum class Output {
     full_device, // /dev/full: every write fails for want of space
     closed,      // file descriptor 1 not open
     gone_reader, // a pipe whose reading end was closed before the program started
+    terminal,    // captured through a pseudo-terminal that leaves the bytes as written
 };
 
 // Hands bytes to the program's standard input; false once nobody reads them.
@@ -79,45 +83,77 @@ Outcome run(const Invocation& invocation);
 // Splits a command prefix such as "valgrind --quiet" at its spaces.
 std::vector<std::string> split_words(std::string_view text);
 
-// A program on a pseudo-terminal, the way a person meets it on a console.
+// How a Session's standard streams are made. Input is a terminal or a pipe,
+// output a terminal or a pipe; when both are the terminal, they are one open
+// file description, so that either flag below sets both.
+struct Streams {
+    Input input = Input::terminal;
+    Output output = Output::terminal;
+    // O_NONBLOCK on the description the program reads or writes, as
+    // another program sharing the device can leave it.
+    bool nonblocking_input = false;
+    bool nonblocking_output = false;
+    // The capacity of an output pipe; 0 keeps the system's.
+    int output_pipe_size = 0;
+};
+
+// A program run step by step, the way a person meets it: input typed or
+// written while it runs, output read as it comes, and its waits seen as they
+// happen, from the system call it sleeps in (/proc/PID/syscall).
+//
 // The terminal keeps line editing (ICANON), so a line reaches the program
 // when Enter is typed, and its extensions (IEXTEN), so that Ctrl-V quotes
 // the next key; Ctrl-D at the start of a line makes a read return nothing.
 // It echoes nothing and leaves output unprocessed (no ECHO, no OPOST), so
 // what is read from it is exactly what the program wrote. Enter is typed
 // as CR and arrives as LF (ICRNL), as from a keyboard.
-class Console {
+class Session {
   public:
-    Console(const std::vector<std::string>& command, const std::vector<std::string>& environment,
-            milliseconds patience);
-    ~Console();
-    Console(const Console&) = delete;
-    Console& operator=(const Console&) = delete;
+    Session(const std::vector<std::string>& command, milliseconds patience, Streams streams = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
-    // The next count bytes the program writes, fewer if it writes nothing
-    // more within the patience given.
-    std::string read(std::size_t count);
-
-    // What the program writes within the period: empty while it waits.
-    std::string read_for(milliseconds period);
-
+    // Keys typed on the terminal, or bytes written whole to the input pipe.
     void type(std::string_view keys);
 
-    // Bytes typed in complete lines that the program has not read yet.
-    int unread_input() const;
+    // The next count bytes the program writes, fewer if it ends or the
+    // patience runs out first.
+    std::string read(std::size_t count);
 
-    // True while the program has not ended.
-    bool running() const;
+    // What the program has written and this has not read yet, at most most
+    // bytes, without waiting for more.
+    std::string written(std::size_t most = std::numeric_limits<std::size_t>::max());
 
-    // Waits for the end of the program, killing it after the patience given;
-    // the output not yet read and how the program ended.
+    // Waits until the program sleeps reading standard input, or polling it,
+    // with every typed line and every written byte taken: it waits for the
+    // person. False when it ends or the patience runs out first.
+    bool waits_for_input();
+
+    // Waits until the program sleeps writing standard output, or polling it
+    // for room. False when it ends or the patience runs out first.
+    bool waits_for_output_room();
+
+    // Closes the input (a pipe's end, or this side's hold on the terminal),
+    // waits for the end of the program, killing it after the patience given,
+    // and reads what it wrote to the end: the output not yet read and how
+    // the program ended.
     Outcome finish();
 
   private:
-    std::size_t take(std::string& into, std::size_t count, milliseconds period);
+    bool ended() const;
+    bool nothing_unread() const;
+    bool blocked_on(int fd, short event) const;
+    // Reads what there is now, up to most bytes; false once nothing more
+    // can come.
+    bool drain(std::string& into, std::size_t most = std::numeric_limits<std::size_t>::max());
 
+    Streams streams_;
     int master_ = -1;
-    int slave_ = -1; // kept open to look at the terminal's input queue
+    int slave_ = -1;       // kept open to look at the terminal's input queue
+    int input_end_ = -1;   // this side of an input pipe
+    int output_end_ = -1;  // where the output is read: the master or a pipe's end
+    int child_ended_ = -1; // a pidfd, readable once the program has ended
     pid_t child_ = -1;
     milliseconds patience_;
 };

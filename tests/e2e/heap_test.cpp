@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "programs.h"
@@ -37,14 +35,6 @@ bool valgrind_installed()
     return std::system("valgrind --version >/dev/null 2>&1") == 0;
 }
 
-std::string contents(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class HeapUse : public testing::TestWithParam<Heap> {};
 
 TEST_P(HeapUse, NoAllocationInAWholeRun)
@@ -62,7 +52,7 @@ TEST_P(HeapUse, NoAllocationInAWholeRun)
     invocation.chunks = {heap.input};
     invocation.timeout = milliseconds(120000);
     Outcome outcome = run(invocation);
-    std::string report = contents(log);
+    std::string report = file_contents(log);
     fs::remove(log);
 
     ASSERT_FALSE(outcome.timed_out);

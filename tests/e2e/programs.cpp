@@ -41,6 +41,8 @@ const char* channel_name(Input input)
         return "ClosedInput";
     case Input::directory:
         return "DirectoryInput";
+    case Input::terminal:
+        return "Terminal";
     }
     return "?";
 }
@@ -91,6 +93,20 @@ Invocation run_of(Program program, Input input, Output output, std::vector<std::
     return invocation;
 }
 
+Script numbers_session(int count)
+{
+    Script script;
+    for (int k = 1; k <= count; ++k) {
+        std::string line = std::to_string(k);
+        int reverse = std::stoi(std::string(line.rbegin(), line.rend()));
+        script.input += line + "\n";
+        script.output += pass(std::to_string(reverse), std::to_string(k + reverse));
+    }
+    script.input += "0\n";
+    script.output += pass("0", "0");
+    return script;
+}
+
 void PrintTo(const Row& row, std::ostream* out)
 {
     *out << row.name;
@@ -103,8 +119,8 @@ void PrintTo(Input input, std::ostream* out)
 
 void PrintTo(Output output, std::ostream* out)
 {
-    static const char* const NAMES[] = {"OutputPipe", "OutputFile", "DevFull", "ClosedOutput",
-                                        "GoneReader"};
+    static const char* const NAMES[] = {"OutputPipe",   "OutputFile", "DevFull",
+                                        "ClosedOutput", "GoneReader", "OutputTerminal"};
     *out << NAMES[static_cast<int>(output)];
 }
 

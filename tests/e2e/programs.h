@@ -8,9 +8,11 @@
 //   E2E_CRLF=1                   the programs end each output line with CR LF
 // Test names carry their channel: the suffixes _File, _Pipe and _ChunkedPipe
 // mark runs through regular files and pipes alone, and a gtest filter of
-// "*_File:*_Pipe:*_ChunkedPipe" picks exactly those. Console runs sit in the
-// suite Pty, stream faults in suites under Fault/ and HugeLineFault, and the
-// heap check, which runs valgrind itself, under Memcheck/.
+// "*_File:*_Pipe:*_ChunkedPipe" picks exactly those. Runs on a terminal or
+// on non-blocking devices, which look at the process as Linux shows it, sit
+// in the suites Stepwise/, Pty, Mixed/ and NonBlockingOutput; stream faults
+// in suites under Fault/ and HugeLineFault; the heap check, which runs
+// valgrind itself, under Memcheck/; the harness's own checks in Harness.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "test_support.h"
 
 enum class Program { ririvur, riravurare };
 
@@ -75,6 +78,15 @@ using RowCase = std::tuple<Row, Input>;
 
 // "<row name>_File", "_Pipe" or "_ChunkedPipe".
 std::string row_case_name(const testing::TestParamInfo<RowCase>& info);
+
+// A whole run's input and every byte it must print.
+struct Script {
+    std::string input;
+    std::string output;
+};
+
+// riravurare given the numbers 1 to count, one a line, then 0.
+Script numbers_session(int count);
 
 // Runs the row through its channel, output to a pipe, and checks the exact
 // output and the status. A row of one chunk is written to a chunked pipe a

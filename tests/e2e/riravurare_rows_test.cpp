@@ -11,23 +11,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string PROMPT =
-    "Adjon meg egy szamot, a program kiirja a forditottjat, es az osszeguket!\n";
-
-// The output of passes, each given as its reverse and its sum.
-std::string passes(const std::vector<std::pair<const char*, const char*>>& results)
-{
-    std::string output;
-    for (const auto& [reverse, sum] : results)
-        output += PROMPT + "A szam forditottja: " + reverse + "\nA 2 szam osszege: " + sum + "\n";
-    return output;
-}
-
-std::string repeated(char c, std::size_t count)
-{
-    return std::string(count, c);
-}
-
 // 127 ones, and so any longer run of them, is -954437177 modulo 2^32.
 const char* const ONES = "-954437177";
 const char* const TWICE_ONES = "-1908874354";
@@ -161,23 +144,11 @@ class RiravurareLongSession : public testing::TestWithParam<Output> {};
 
 TEST_P(RiravurareLongSession, EveryPassPrinted)
 {
-    std::string input;
-    std::string expected;
-    for (int k = 1; k <= 30000; ++k) {
-        std::string line = std::to_string(k);
-        std::string backwards(line.rbegin(), line.rend());
-        int reverse = std::stoi(backwards);
-        input += line + "\n";
-        expected +=
-            passes({{std::to_string(reverse).c_str(), std::to_string(k + reverse).c_str()}});
-    }
-    input += "0\n";
-    expected += passes({{"0", "0"}});
-
-    Outcome outcome = run(run_of(Program::riravurare, Input::pipe, GetParam(), {input}));
+    Script session = numbers_session(30000);
+    Outcome outcome = run(run_of(Program::riravurare, Input::pipe, GetParam(), {session.input}));
     ASSERT_FALSE(outcome.timed_out);
-    EXPECT_EQ(outcome.output_size, as_written(expected).size());
-    EXPECT_TRUE(outcome.output == as_written(expected)) << "the output differs";
+    EXPECT_EQ(outcome.output_size, as_written(session.output).size());
+    EXPECT_TRUE(outcome.output == as_written(session.output)) << "the output differs";
     EXPECT_EQ(outcome.status(), 0);
 }
 

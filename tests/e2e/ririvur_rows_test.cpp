@@ -11,22 +11,6 @@ namespace {
 
 using namespace std::string_literals;
 
-enum Verdict : bool { NEM_JO = false, JO = true };
-
-// The six messages of a run with the two verdicts given.
-std::string dialogue(Verdict quantity, Verdict calories)
-{
-    return "\tRirivurszamlalo program\n\nAdja meg az etel nevet!\n"
-           "Adja meg a mennyiseget [1-2], tort is:\n"s +
-           (quantity ? "Jo\n" : "Nem jo\n") + "Adja 100g-jaban mennyi kaloria van: [1-2000]\n" +
-           (calories ? "Jo" : "Nem jo");
-}
-
-std::string repeated(char c, std::size_t count)
-{
-    return std::string(count, c);
-}
-
 // The food and the calories around a quantity answer, and the reverse.
 std::string with_quantity(const std::string& quantity)
 {

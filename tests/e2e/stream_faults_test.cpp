@@ -11,18 +11,7 @@
 
 namespace {
 
-const std::string DIALOGUE_WITHOUT_ANSWERS =
-    "\tRirivurszamlalo program\n\nAdja meg az etel nevet!\n"
-    "Adja meg a mennyiseget [1-2], tort is:\nNem jo\n"
-    "Adja 100g-jaban mennyi kaloria van: [1-2000]\nNem jo";
-
-const std::string PROMPT =
-    "Adjon meg egy szamot, a program kiirja a forditottjat, es az osszeguket!\n";
-
-std::string pass(const std::string& reverse, const std::string& sum)
-{
-    return PROMPT + "A szam forditottja: " + reverse + "\nA 2 szam osszege: " + sum + "\n";
-}
+const std::string DIALOGUE_WITHOUT_ANSWERS = dialogue(NEM_JO, NEM_JO);
 
 const char* program_name(Program program)
 {
@@ -52,32 +41,24 @@ INSTANTIATE_TEST_SUITE_P(Fault, StdinFault,
                                                                               : "_Directory");
                          });
 
-struct Session {
+struct Workload {
     const char* name;
     Program program;
     std::string input;
 };
 
-// A session's output either fits in the output buffer, so that only the
+// A workload's output either fits in the output buffer, so that only the
 // write at the end fails, or fills it many times over, so that writes fail
 // while the program still has lines to read.
-std::string many_numbers()
-{
-    std::string input;
-    for (int k = 1; k <= 20000; ++k)
-        input += std::to_string(k) + "\n";
-    return input + "0\n";
-}
-
-const Session SESSIONS[] = {
+const Workload WORKLOADS[] = {
     {"RirivurDialogue", Program::ririvur, "alma\n1.5\n52\n"},
     {"RiravurareShort", Program::riravurare, "123\n0\n"},
-    {"RiravurareLong", Program::riravurare, many_numbers()},
+    {"RiravurareLong", Program::riravurare, numbers_session(20000).input},
 };
 
-void PrintTo(const Session& session, std::ostream* out)
+void PrintTo(const Workload& workload, std::ostream* out)
 {
-    *out << session.name;
+    *out << workload.name;
 }
 
 const char* output_name(Output output)
@@ -94,12 +75,12 @@ const char* output_name(Output output)
 
 // Output that cannot be written: the run must end and fail, silently. A
 // reader that went away may end it by SIGPIPE instead.
-class StdoutFault : public testing::TestWithParam<std::tuple<Session, Output>> {};
+class StdoutFault : public testing::TestWithParam<std::tuple<Workload, Output>> {};
 
 TEST_P(StdoutFault, RunFails)
 {
-    const auto& [session, output] = GetParam();
-    Outcome outcome = run(run_of(session.program, Input::pipe, output, {session.input}));
+    const auto& [workload, output] = GetParam();
+    Outcome outcome = run(run_of(workload.program, Input::pipe, output, {workload.input}));
     ASSERT_FALSE(outcome.timed_out);
     if (output == Output::gone_reader && !outcome.exited)
         EXPECT_EQ(outcome.signal, SIGPIPE);
@@ -108,7 +89,7 @@ TEST_P(StdoutFault, RunFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fault, StdoutFault,
-                         testing::Combine(testing::ValuesIn(SESSIONS),
+                         testing::Combine(testing::ValuesIn(WORKLOADS),
                                           testing::Values(Output::full_device, Output::closed,
                                                           Output::gone_reader)),
                          [](const auto& info) {

@@ -10,7 +10,12 @@
 //   FAULT_READ_MAX, FAULT_WRITE_MAX      most bytes one call moves (0: any)
 //   FAULT_LOG                            file that receives, at exit, what was
 //                                        done, so a test can tell the shim
-//                                        was in effect
+//                                        was in effect, and when
+//
+// The log counts, for each kind of call, the calls, those interrupted and
+// those shortened, and how many of either came before the last call of the
+// other kind: a write hit before the last read was hit while the program
+// was still reading, so the faults did not all fall on the final flush.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -34,6 +39,9 @@ struct Faults {
     long calls = 0;
     long interrupted = 0;
     long shortened = 0;
+    long hit_before_last_other = 0; // interrupted or shortened before the other kind's last call
+
+    long hit() const { return interrupted + shortened; }
 
     bool interrupt_next()
     {
@@ -97,9 +105,10 @@ __attribute__((destructor)) void write_log()
     char text[256];
     int length =
         std::snprintf(text, sizeof text,
-                      "read calls=%ld interrupted=%ld shortened=%ld\n"
-                      "write calls=%ld interrupted=%ld shortened=%ld\n",
-                      r.calls, r.interrupted, r.shortened, w.calls, w.interrupted, w.shortened);
+                      "read calls=%ld interrupted=%ld shortened=%ld before_last_write=%ld\n"
+                      "write calls=%ld interrupted=%ld shortened=%ld before_last_read=%ld\n",
+                      r.calls, r.interrupted, r.shortened, r.hit_before_last_other, w.calls,
+                      w.interrupted, w.shortened, w.hit_before_last_other);
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || length < 0)
         return;
@@ -114,6 +123,7 @@ extern "C" ssize_t read(int fd, void* bytes, std::size_t size)
     if (fd != STDIN_FILENO)
         return real_read()(fd, bytes, size);
     Faults& faults = read_faults();
+    write_faults().hit_before_last_other = write_faults().hit();
     if (faults.interrupt_next()) {
         errno = EINTR;
         return -1;
@@ -126,6 +136,7 @@ extern "C" ssize_t write(int fd, const void* bytes, std::size_t size)
     if (fd != STDOUT_FILENO)
         return real_write()(fd, bytes, size);
     Faults& faults = write_faults();
+    read_faults().hit_before_last_other = read_faults().hit();
     if (faults.interrupt_next()) {
         errno = EINTR;
         return -1;

@@ -1,7 +1,10 @@
 // Both programs under the fault shim: reads and writes interrupted by EINTR
 // and cut short must change nothing in what the programs write, and the run
 // must still succeed. Each case is compared with the same program on the same
-// input and channel without the shim.
+// input and channels without the shim. The faults must land while the
+// program still reads and writes, not only at its start and its final
+// flush: the inputs are sized from the buffers, and the shim's log says
+// when its faults fell.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,13 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "harness.h"
+#include "line_reader.h"
+#include "test_support.h"
+#include "text_output.h"
 
 namespace {
 
@@ -23,6 +28,8 @@ struct Program {
     const char* name;
     const char* path;
     std::string input;
+    // To a file or a pipe it writes only at its end, after its last read.
+    bool writes_only_at_end;
 };
 
 // CR LF line ends, so that reads cut to a few bytes split them: the CR of the
@@ -33,19 +40,26 @@ std::string dialogue_input()
     return "kenyer\r\n1.5\r\n52\r\n";
 }
 
-// Enough passes for the output to fill the 4096-byte buffer many times, so
-// that writes are cut and interrupted in the middle of the run too.
+// Enough passes for the input to fill the read chunk twice and the output
+// the output buffer twice, so that reads and writes are cut and interrupted
+// in the middle of the run, whatever the sizes of the buffers. Each line is
+// as long as an answer can be: a number behind white space.
 std::string reverser_input()
 {
+    const auto line_length = static_cast<std::size_t>(LINE_BUFFER_SIZE - 1);
     std::string input;
-    for (int k = 1; k <= 300; ++k)
-        input += std::to_string(k * 7919) + "\r\n";
+    for (std::size_t k = 1;
+         input.size() < 2 * INPUT_CHUNK_SIZE || k * NUMBER_PROMPT.size() < 2 * OUTPUT_BUFFER_SIZE;
+         ++k) {
+        std::string number = std::to_string(k * 7919);
+        input += repeated(' ', line_length - number.size()) + number + "\r\n";
+    }
     return input + "0\r\n";
 }
 
 const Program PROGRAMS[] = {
-    {"ririvur", RIRIVUR_PATH, dialogue_input()},
-    {"riravurare", RIRAVURARE_PATH, reverser_input()},
+    {"ririvur", RIRIVUR_PATH, dialogue_input(), true},
+    {"riravurare", RIRAVURARE_PATH, reverser_input(), false},
 };
 
 void PrintTo(const Program& program, std::ostream* out)
@@ -80,6 +94,7 @@ struct Tally {
     long calls = 0;
     long interrupted = 0;
     long shortened = 0;
+    long hit_before_last_other = 0; // before the other kind's last call
 };
 
 Tally tally_of(const std::string& log, const std::string& call)
@@ -88,17 +103,10 @@ Tally tally_of(const std::string& log, const std::string& call)
     Tally tally;
     for (std::string line; std::getline(lines, line);)
         if (line.rfind(call + " ", 0) == 0)
-            std::sscanf(line.c_str() + call.size(), " calls=%ld interrupted=%ld shortened=%ld",
-                        &tally.calls, &tally.interrupted, &tally.shortened);
+            std::sscanf(line.c_str() + call.size(),
+                        " calls=%ld interrupted=%ld shortened=%ld %*[a-z_]=%ld", &tally.calls,
+                        &tally.interrupted, &tally.shortened, &tally.hit_before_last_other);
     return tally;
-}
-
-std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::filesystem::path unique_log_path()
@@ -108,24 +116,33 @@ std::filesystem::path unique_log_path()
            ("fault_log." + std::to_string(getpid()) + "." + std::to_string(++runs));
 }
 
-// Standard input and output both through a pipe or both through a file.
-enum class Channel { pipe, file };
+// Standard input and output both through a pipe, both through a file, or
+// input through a pipe and output to a terminal, where every message is a
+// write of its own.
+enum class Channel { pipe, file, terminal };
 
 Outcome run_program(const char* path, const std::string& input, Channel channel,
                     const std::vector<std::string>& environment)
 {
+    static const Output OUTPUTS[] = {Output::pipe, Output::file, Output::terminal};
     Invocation invocation;
     invocation.command = {path};
     invocation.chunks = {input};
-    invocation.input = channel == Channel::pipe ? Input::pipe : Input::file;
-    invocation.output = channel == Channel::pipe ? Output::pipe : Output::file;
+    invocation.input = channel == Channel::file ? Input::file : Input::pipe;
+    invocation.output = OUTPUTS[static_cast<int>(channel)];
     invocation.environment = environment;
     return run(invocation);
 }
 
+const char* channel_name(Channel channel)
+{
+    static const char* const NAMES[] = {"Pipe", "File", "Terminal"};
+    return NAMES[static_cast<int>(channel)];
+}
+
 void PrintTo(Channel channel, std::ostream* out)
 {
-    *out << (channel == Channel::pipe ? "pipe" : "file");
+    *out << channel_name(channel);
 }
 
 using Case = std::tuple<Program, Faults, Channel>;
@@ -159,27 +176,35 @@ TEST_P(UnderFaults, OutputAndStatusAsWithoutFaults)
 
     Outcome faulty = run_program(program.path, program.input, channel, shim_environment(faults));
     EXPECT_EQ(faulty.status(), 0);
-    EXPECT_EQ(faulty.output, plain.output);
+    EXPECT_EQ(faulty.output.size(), plain.output.size());
+    EXPECT_TRUE(faulty.output == plain.output) << "the output differs";
 
     // Without this the shim could have been left out and the case pass.
-    std::string log = read_file(log_path);
-    for (const char* call : {"read", "write"}) {
-        Tally tally = tally_of(log, call);
-        EXPECT_EQ(tally.interrupted > 0, faults.interrupts) << call << " in\n" << log;
-        EXPECT_EQ(tally.shortened > 0, faults.shortens) << call << " in\n" << log;
+    std::string log = file_contents(log_path);
+    Tally reads = tally_of(log, "read");
+    Tally writes = tally_of(log, "write");
+    for (const Tally& tally : {reads, writes}) {
+        EXPECT_EQ(tally.interrupted > 0, faults.interrupts) << log;
+        EXPECT_EQ(tally.shortened > 0, faults.shortens) << log;
+    }
+    // Without this every fault could fall on the first reads and the final
+    // flush, where the program neither reads nor writes any more.
+    EXPECT_GT(reads.hit_before_last_other, 0) << "no read hit before the last write\n" << log;
+    if (channel == Channel::terminal || !program.writes_only_at_end) {
+        EXPECT_GT(writes.hit_before_last_other, 0) << "no write hit before the last read\n" << log;
     }
 }
 
 std::string case_name(const testing::TestParamInfo<Case>& info)
 {
     const auto& [program, faults, channel] = info.param;
-    return std::string(program.name) + "_" + faults.name +
-           (channel == Channel::pipe ? "_Pipe" : "_File");
+    return std::string(program.name) + "_" + faults.name + "_" + channel_name(channel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, UnderFaults,
                          testing::Combine(testing::ValuesIn(PROGRAMS), testing::ValuesIn(FAULTS),
-                                          testing::Values(Channel::pipe, Channel::file)),
+                                          testing::Values(Channel::pipe, Channel::file,
+                                                          Channel::terminal)),
                          case_name);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "exact_decimal.h"
+#include "test_support.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ struct VerdictCase {
 void PrintTo(const VerdictCase& c, std::ostream* out)
 {
     *out << '"' << c.answer << "\" -> " << c.verdict;
-}
-
-std::string repeat(char c, std::size_t count)
-{
-    return std::string(count, c);
 }
 
 class QuantityOk : public ::testing::TestWithParam<VerdictCase> {};
@@ -53,10 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VerdictCase{"0", 0}, VerdictCase{"00", 0}, VerdictCase{"0.0", 0}, VerdictCase{"0.5", 0},
         VerdictCase{"2.5", 0}, VerdictCase{"3", 0}, VerdictCase{"10", 0},
-        VerdictCase{"4294967297", 0},    // 2^32 + 1: no wrap-around for quantities
-        VerdictCase{repeat('9', 40), 0}, // beyond single precision, so above 2
-        VerdictCase{"0.99999997", 0},    // to 1 - 2^-24
-        VerdictCase{"0.99999998", 1},    // to 1
+        VerdictCase{"4294967297", 0},      // 2^32 + 1: no wrap-around for quantities
+        VerdictCase{repeated('9', 40), 0}, // beyond single precision, so above 2
+        VerdictCase{"0.99999997", 0},      // to 1 - 2^-24
+        VerdictCase{"0.99999998", 1},      // to 1
         VerdictCase{"1.99999999", 1}, VerdictCase{"2.0000001", 1}, VerdictCase{"2.00000011", 1},
         VerdictCase{"2.00000012", 0}, // to 2 + 2^-22
         VerdictCase{"2.0000002", 0},
@@ -77,18 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Long, QuantityOk,
     ::testing::Values(
-        VerdictCase{"1." + repeat('0', 125), 1}, VerdictCase{repeat('0', 126) + "1", 1},
-        VerdictCase{repeat('0', 126) + "2", 1}, VerdictCase{repeat('0', 126) + "3", 0},
-        VerdictCase{"0." + repeat('9', 125), 1}, VerdictCase{"1" + repeat('0', 126), 0},
-        VerdictCase{"2." + repeat('0', 124) + "1", 1},
+        VerdictCase{"1." + repeated('0', 125), 1}, VerdictCase{repeated('0', 126) + "1", 1},
+        VerdictCase{repeated('0', 126) + "2", 1}, VerdictCase{repeated('0', 126) + "3", 0},
+        VerdictCase{"0." + repeated('9', 125), 1}, VerdictCase{"1" + repeated('0', 126), 0},
+        VerdictCase{"2." + repeated('0', 124) + "1", 1},
         VerdictCase{nudge_last_digit(halfway_above(0x1.fffffefffffffp-1), 127, -1), 0},
         VerdictCase{nudge_last_digit(halfway_above(0x1.fffffefffffffp-1), 127, +1), 1},
         VerdictCase{nudge_last_digit(halfway_above(0x1.000001p+1), 127, -1), 1},
         VerdictCase{nudge_last_digit(halfway_above(0x1.000001p+1), 127, +1), 0},
-        VerdictCase{repeat('0', 300) + "1.5", 1}, VerdictCase{"1." + repeat('0', 300), 1},
-        VerdictCase{"0." + repeat('9', 300), 1}, VerdictCase{repeat('0', 300) + "3", 0},
-        VerdictCase{"0." + repeat('0', 400) + "1", 0}, VerdictCase{"1" + repeat('0', 400), 0},
-        VerdictCase{"1" + repeat('0', 400) + ".5", 0},
+        VerdictCase{repeated('0', 300) + "1.5", 1}, VerdictCase{"1." + repeated('0', 300), 1},
+        VerdictCase{"0." + repeated('9', 300), 1}, VerdictCase{repeated('0', 300) + "3", 0},
+        VerdictCase{"0." + repeated('0', 400) + "1", 0}, VerdictCase{"1" + repeated('0', 400), 0},
+        VerdictCase{"1" + repeated('0', 400) + ".5", 0},
         // The double tie 1 - 2^-25 - 2^-54 and 2 + 2^-23 + 2^-52 decided by
         // one unit at the 128th, 129th and 300th significant digit.
         VerdictCase{nudge_last_digit(halfway_above(0x1.fffffefffffffp-1), 130, -1), 0},
@@ -99,8 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{nudge_last_digit(halfway_above(0x1.000001p+1), 130, -1), 1},
         VerdictCase{nudge_last_digit(halfway_above(0x1.000001p+1), 130, +1), 0},
         VerdictCase{nudge_last_digit(halfway_above(0x1.000001p+1), 302, +1), 0},
-        VerdictCase{repeat('0', 200) + nudge_last_digit(halfway_above(0x1.000001p+1), 200, +1), 0},
-        VerdictCase{halfway_above(0x1.fffffefffffffp-1) + repeat('0', 300), 1}));
+        VerdictCase{repeated('0', 200) + nudge_last_digit(halfway_above(0x1.000001p+1), 200, +1),
+                    0},
+        VerdictCase{halfway_above(0x1.fffffefffffffp-1) + repeated('0', 300), 1}));
 
 class CaloriesOk : public ::testing::TestWithParam<VerdictCase> {};
 
@@ -111,23 +108,22 @@ TEST_P(CaloriesOk, Judges)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CaloriesOk,
-    ::testing::Values(VerdictCase{"", 0}, VerdictCase{"0", 0}, VerdictCase{"0000", 0},
-                      VerdictCase{"1", 1}, VerdictCase{"100", 1}, VerdictCase{"2000", 1},
-                      VerdictCase{"2001", 0}, VerdictCase{"0100", 1}, VerdictCase{"00002000", 1},
-                      VerdictCase{"02001", 0}, VerdictCase{"10000", 0}, VerdictCase{"+5", 0},
-                      VerdictCase{"-5", 0}, VerdictCase{" 5", 0}, VerdictCase{"5 ", 0},
-                      VerdictCase{"12a", 0}, VerdictCase{"1.0", 0}, VerdictCase{"12\xE9", 0},
-                      VerdictCase{"\xB9", 0}, VerdictCase{"2147483647", 0}, // 2^31 - 1
-                      VerdictCase{"2147483648", 0},                         // 2^31
-                      VerdictCase{"4294967296", 0},                         // 2^32
-                      // Judged by the true value, not the 32-bit wrap-around.
-                      VerdictCase{"4294967297", 0},           // 2^32 + 1
-                      VerdictCase{"4294969296", 0},           // 2^32 + 2000
-                      VerdictCase{"4294969297", 0},           // 2^32 + 2001
-                      VerdictCase{"18446744073709551617", 0}, // 2^64 + 1
-                      VerdictCase{repeat('0', 117) + "4294967297", 0},
-                      VerdictCase{repeat('0', 126) + "1", 1},
-                      VerdictCase{repeat('0', 123) + "2000", 1},
-                      VerdictCase{repeat('0', 300) + "1999", 1}, VerdictCase{repeat('9', 127), 0}));
+    ::testing::Values(
+        VerdictCase{"", 0}, VerdictCase{"0", 0}, VerdictCase{"0000", 0}, VerdictCase{"1", 1},
+        VerdictCase{"100", 1}, VerdictCase{"2000", 1}, VerdictCase{"2001", 0},
+        VerdictCase{"0100", 1}, VerdictCase{"00002000", 1}, VerdictCase{"02001", 0},
+        VerdictCase{"10000", 0}, VerdictCase{"+5", 0}, VerdictCase{"-5", 0}, VerdictCase{" 5", 0},
+        VerdictCase{"5 ", 0}, VerdictCase{"12a", 0}, VerdictCase{"1.0", 0},
+        VerdictCase{"12\xE9", 0}, VerdictCase{"\xB9", 0}, VerdictCase{"2147483647", 0}, // 2^31 - 1
+        VerdictCase{"2147483648", 0},                                                   // 2^31
+        VerdictCase{"4294967296", 0},                                                   // 2^32
+        // Judged by the true value, not the 32-bit wrap-around.
+        VerdictCase{"4294967297", 0},           // 2^32 + 1
+        VerdictCase{"4294969296", 0},           // 2^32 + 2000
+        VerdictCase{"4294969297", 0},           // 2^32 + 2001
+        VerdictCase{"18446744073709551617", 0}, // 2^64 + 1
+        VerdictCase{repeated('0', 117) + "4294967297", 0}, VerdictCase{repeated('0', 126) + "1", 1},
+        VerdictCase{repeated('0', 123) + "2000", 1}, VerdictCase{repeated('0', 300) + "1999", 1},
+        VerdictCase{repeated('9', 127), 0}));
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "exact_decimal.h"
+#include "test_support.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ std::uint64_t bits_of(double value)
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
-}
-
-std::string repeat(char c, std::size_t count)
-{
-    return std::string(count, c);
 }
 
 // The helper that builds the long texts below, checked against exact values.
@@ -110,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"4294967296", 0},                                             // 2^32
         IntCase{"4294967297", 1},                                             // 2^32 + 1
         IntCase{"-4294967297", -1}, IntCase{"18446744073709551617", 1},       // 2^64 + 1
-        IntCase{repeat('9', 127), -1},                                        // 10^127 - 1
-        IntCase{repeat('1', 127), -954437177}));                              // 3340530119 - 2^32
+        IntCase{repeated('9', 127), -1},                                      // 10^127 - 1
+        IntCase{repeated('1', 127), -954437177}));                            // 3340530119 - 2^32
 
 // What riravurare reads from a line: the number and the number its
 // characters spell in reverse order.
@@ -148,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         BothWaysCase{"-0", 0, 0}, BothWaysCase{"5-+", 5, 0}, BothWaysCase{"+-5", 0, 5},
         BothWaysCase{"2147483647", INT32_MAX, -1126087180}, // 7463847412 - 2^33
         BothWaysCase{"4294967296", 0, -1662239668},         // 6927694924 - 2^33
-        BothWaysCase{repeat('9', 127), -1, -1}, BothWaysCase{"1" + repeat('0', 126), 0, 1},
-        BothWaysCase{repeat('0', 126) + "1", 1, 0},
+        BothWaysCase{repeated('9', 127), -1, -1}, BothWaysCase{"1" + repeated('0', 126), 0, 1},
+        BothWaysCase{repeated('0', 126) + "1", 1, 0},
         BothWaysCase{std::string("12\0"
                                  "34",
                                  5),
@@ -237,19 +233,18 @@ TEST_P(TextToReal, GivesTheNearestDouble)
 
 INSTANTIATE_TEST_SUITE_P(
     Plain, TextToReal,
-    ::testing::Values(RealCase{"1", 1.0}, RealCase{"1.5", 1.5}, RealCase{"2.", 2.0},
-                      RealCase{"000123.4500", 0x1.edccccccccccdp+6},
-                      RealCase{"0.1", 0x1.999999999999ap-4}, RealCase{"0", 0.0},
-                      RealCase{"0.000", 0.0}, RealCase{"1.", 1.0}, RealCase{"0001", 1.0},
-                      RealCase{"1" + repeat('0', 126), 0x1.7a2ecc414a03fp+418}, // 10^126
-                      RealCase{repeat('0', 126) + "1", 1.0}, RealCase{"1." + repeat('0', 125), 1.0},
-                      RealCase{"0." + repeat('0', 124) + "1", 0x1.b13ac9aaf4c0fp-416}, // 10^-125
-                      RealCase{repeat('9', 40), 0x1.d6329f1c35ca5p+132}, // the double of 10^40
-                      RealCase{repeat('9', 127), 0x1.d8ba7f519c84fp+421},
-                      RealCase{"123456789012345", 123456789012345.0},         // 15 digits
-                      RealCase{"1234567890123456789", 0x1.12210f47de981p+60}, // 19 digits
-                      RealCase{"10000000000000000000000", 1e22},
-                      RealCase{"100000000000000000000000", 1e23}));
+    ::testing::Values(
+        RealCase{"1", 1.0}, RealCase{"1.5", 1.5}, RealCase{"2.", 2.0},
+        RealCase{"000123.4500", 0x1.edccccccccccdp+6}, RealCase{"0.1", 0x1.999999999999ap-4},
+        RealCase{"0", 0.0}, RealCase{"0.000", 0.0}, RealCase{"1.", 1.0}, RealCase{"0001", 1.0},
+        RealCase{"1" + repeated('0', 126), 0x1.7a2ecc414a03fp+418}, // 10^126
+        RealCase{repeated('0', 126) + "1", 1.0}, RealCase{"1." + repeated('0', 125), 1.0},
+        RealCase{"0." + repeated('0', 124) + "1", 0x1.b13ac9aaf4c0fp-416}, // 10^-125
+        RealCase{repeated('9', 40), 0x1.d6329f1c35ca5p+132},               // the double of 10^40
+        RealCase{repeated('9', 127), 0x1.d8ba7f519c84fp+421},
+        RealCase{"123456789012345", 123456789012345.0},         // 15 digits
+        RealCase{"1234567890123456789", 0x1.12210f47de981p+60}, // 19 digits
+        RealCase{"10000000000000000000000", 1e22}, RealCase{"100000000000000000000000", 1e23}));
 
 // Exact halfway points between adjacent doubles go to the even neighbour,
 // whichever way that is; one unit of a far digit either side decides.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -108,8 +110,6 @@ TEST_P(LineReaderTable, GivesTheAnswersInOrder)
     EXPECT_EQ(reads(), c.reads);
 }
 
-constexpr bool PIPE = false;
-constexpr bool CONSOLE = true;
 const std::string A127(127, 'a');
 
 INSTANTIATE_TEST_SUITE_P(

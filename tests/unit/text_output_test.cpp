@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
 
 namespace {
 
@@ -41,8 +46,6 @@ class TextOutputTest : public ::testing::Test {
     TextOutput output_{record_write, &device_, false};
 };
 
-constexpr bool PIPE = false;
-constexpr bool CONSOLE = true;
 using Writes = std::vector<std::string>;
 
 TEST_F(TextOutputTest, ConsoleWritesEachMessageBeforePrintReturns)
@@ -130,6 +133,47 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"%d", INT32_MAX, "2147483647"}, NumberCase{"[%d]", 0, "[0]"},
                       NumberCase{"A szam forditottja: %d\n", -12, "A szam forditottja: -12\n"},
                       NumberCase{"%d%%d", 5, "5%%d"})); // only the one placeholder
+
+// The number at every offset near the end of the buffer, the longest ones
+// among them, with guard bytes right behind the buffer: a text and its
+// terminating zero formatted in place must fit in the room left, or go the
+// slow way. The guard catches a write past the buffer where no sanitizer
+// watches, as inside one object.
+struct GuardedOutput {
+    TextOutput output;
+    unsigned char guard[16];
+};
+static_assert(offsetof(GuardedOutput, guard) == offsetof(TextOutput, buffer) + OUTPUT_BUFFER_SIZE,
+              "the guard must follow the buffer's last byte");
+
+constexpr unsigned char GUARD_BYTE = 0xA5;
+
+class NumberAtBufferEnd : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(NumberAtBufferEnd, FitsOrGoesTheSlowWay)
+{
+    const std::string number = std::to_string(GetParam());
+    for (std::size_t room = 0; room <= INT_TEXT_SIZE + 1; ++room) {
+        RecordingDevice device;
+        auto guarded = std::make_unique<GuardedOutput>();
+        guarded->output = TextOutput{record_write, &device, PIPE};
+        std::memset(guarded->guard, GUARD_BYTE, sizeof guarded->guard);
+        const std::string filler(OUTPUT_BUFFER_SIZE - room, '.');
+
+        print(guarded->output, filler.c_str());
+        print_number(guarded->output, "%d\n", GetParam());
+        for (unsigned char byte : guarded->guard)
+            ASSERT_EQ(byte, GUARD_BYTE) << "written past the buffer with " << room << " bytes left";
+        EXPECT_EQ(finish_output(guarded->output), 0);
+        std::string all;
+        for (const std::string& write : device.writes)
+            all += write;
+        EXPECT_EQ(all, filler + number + "\n") << room << " bytes left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Longest, NumberAtBufferEnd,
+                         ::testing::Values(INT32_MIN, -1000000000, -999999999, INT32_MAX));
 
 // Once a write fails, the rest of the output is dropped: no write is tried
 // again and the run ends with status 1.
