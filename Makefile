@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Thin wrapper over the CMake presets.
 #   make test             configure, build and run every test (what CI runs first)
 #   make run-riravurare   build riravurare alone and start it

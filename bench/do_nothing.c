@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Starts and ends: what any static program costs before it does anything. */
 int main(void)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks of the answer input and the answer checks: the decimal
 // conversions, the integer text form, the two checks and the line reader over
 // an in-memory device. Texts of one kind are taken in turn from a table, so

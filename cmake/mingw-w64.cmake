@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building the Windows programs (64-bit) with the MinGW-w64 GCC from
 # Debian's g++-mingw-w64-x86-64.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The packages that cpack makes from the install rules: with DEBIAN_PACKAGE a
 # Debian package of the programs, their manual pages, the copyright and the
 # changelog; for a Windows build a ZIP of the two .exe files with the licence

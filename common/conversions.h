@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal conversions of answer text, the character classes they rest on and
 // the text form in which messages show integers.
 #pragma once

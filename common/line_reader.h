@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line reader: answer lines from standard input read as text, through a
 // chunk buffer that applies the text rules for CR LF, Ctrl-Z and end of input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform layer: the one place that touches the process's standard
 // input and output. platform_posix.cpp and platform_windows.cpp each define
 // the two functions below, and nothing else knows which platform it runs on.

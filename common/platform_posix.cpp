@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard input and output on POSIX: file descriptors 0 and 1.
 #include <poll.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard input and output on Windows: the process's standard handles, read
 // and written as raw bytes, with every line feed of the output sent as CR LF.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text_output.h"
 
 void flush_output(TextOutput& output) noexcept

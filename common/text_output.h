@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output as text: written at once to a console, collected in one
 // buffer for a file or a pipe, and a record of whether every byte got out.
 #pragma once

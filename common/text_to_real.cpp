@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal text to the nearest double: an exact answer for short texts from
 // double arithmetic, otherwise a close guess corrected by exact comparisons
 // with the halfway points next to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the fuzz targets: the entry point libFuzzer calls, and a check
 // that stops the run on the first disagreement so that the input is kept.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quantity_ok and calories_ok on arbitrary text against slow formulations
 // that never touch a binary number: the answer's decimal digits are compared
 // as digit strings with exact decimal forms of the bounds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line reader against a plain model of the text rules. The fuzz data
 // chooses the device (console or pipe), the buffer sizes of successive calls
 // and every read: its bytes, or an end of input, or a failure.

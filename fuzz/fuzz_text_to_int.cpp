@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // text_to_int on arbitrary text against two other readings of the same rule:
 // the digit run's value kept in 64 bits (2^32 divides 2^64, so the low half
 // is the value modulo 2^32), and the C library's strtoll where the run is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // text_to_real on well-formed quantity texts, bit for bit against the C
 // library's correctly rounded strtod (the C locale: the program never sets
 // one). Every input is made into such a text, so none is wasted: a byte is

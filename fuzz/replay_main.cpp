@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stands in for libFuzzer where it is not linked: runs the target once on
 // every file named, and on every file of every directory named, so a corpus
 // is replayed as a plain test. A failed check aborts the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // riravurare: asks for numbers and prints each one's reverse and the sum of
 // the two, until a number that converts to 0.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two answer checks of the calorie entry dialogue. Each judges a
 // zero-terminated answer and returns the verdict: 1 acceptable, 0 not.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ririvur: the calorie entry dialogue. Asks for a food, its quantity and its
 // calories in 100 g, and judges the last two answers.
 #include "checks.h"

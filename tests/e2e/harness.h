@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program as its users meet it: exact bytes on standard input from a
 // file, a pipe or a pipe written piece by piece, standard output captured
 // from a pipe, a file or a pseudo-terminal, or sent to a device that fails;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The harness itself, where the programs cannot show it: a helper that a
 // program leaves behind holding its output open must not keep the run
 // waiting, and what the program wrote before its end must arrive.

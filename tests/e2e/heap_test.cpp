@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of both programs under valgrind's memcheck, which counts every
 // heap allocation of the process: the programs must make none, and neither
 // may anything they start with. The copies run here are linked dynamically,

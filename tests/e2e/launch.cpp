@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // e2e_launch FD [NAME=value...] -- PROGRAM [ARGUMENT...]: runs PROGRAM
 // with the settings added to its environment and reports its peak resident
 // memory. The settings are PROGRAM's alone: a library preloaded for it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into a test program: poll() as a busy machine can make it, where
 // a call that times out returns 30 ms late. A harness that took a quiet poll
 // for the end of a program's output would lose what the program wrote in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two programs as the end-to-end tests run them, and what the tests
 // share: the channels a table row goes through and how its output is judged.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // riravurare fed whole sessions from a file, a pipe and a pipe written piece
 // by piece: one row a session, with every byte it must print. A row that
 // should end on its own is followed by a line it must never read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ririvur fed whole dialogues from a file, a pipe and a pipe written piece
 // by piece: one row a dialogue, with every byte it must print. Answers that
 // a row leaves unread stand behind the last one, so that a reader taking

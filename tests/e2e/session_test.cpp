@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both programs run step by step, each answer given only once the program
 // waits for it: on a pseudo-terminal as on a console, with a terminal on one
 // side and a pipe on the other, and on devices that another program left

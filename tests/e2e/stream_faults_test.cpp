@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both programs on standard streams that fail or hold no input: no input at
 // all, input that cannot be read, output that cannot be written, and one
 // line far larger than any buffer.

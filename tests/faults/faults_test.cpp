@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both programs under the fault shim: reads and writes interrupted by EINTR
 // and cut short must change nothing in what the programs write, and the run
 // must still succeed. Each case is compared with the same program on the same

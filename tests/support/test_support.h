@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the test programs share: the texts both programs print, byte strings
 // made to order, files read whole, and the two kinds of device a stream can
 // be.

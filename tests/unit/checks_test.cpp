@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two answer checks of the calorie entry dialogue: the quantity's form
 // and its single-precision bounds, the calories' digits and true value.
 #include "checks.h"

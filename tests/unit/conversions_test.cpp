@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal conversions: the fixed character classes, text_to_int's wrap-around,
 // the integer text form and text_to_real's exact rounding.
 #include "conversions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact decimal texts of binary fractions, for test inputs that sit on, or
 // one decimal unit beside, the points where a rounding changes its result.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line reader over a scripted device: line ends, CR LF across reads,
 // Ctrl-Z on a pipe and on a console, end of input that is not remembered,
 // failed reads, the 127-character limit and the caller's buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text output over a recording device: one write per message on a console,
 // whole buffers elsewhere, the "%d" placeholder, and the exit status that a
 // failed write earns.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The Windows programs on a Windows console under Wine, typed at as a person
 would, and on the kinds of pipe that only Windows has.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows side of the console tests under Wine: starts one program on
 // this process's console or on pipes of a given kind, types keys into the
 // console as a person would, writes the program's input pipe and collects its
