@@ -51,6 +51,13 @@ constexpr std::array<std::uint64_t, 32> DIGIT_COUNT_ADDENDS = [] {
     return addends;
 }();
 
+// Negated as unsigned, so that -2^31 has a magnitude too.
+std::uint32_t magnitude_of(std::int32_t value) noexcept
+{
+    auto magnitude = static_cast<std::uint32_t>(value);
+    return value < 0 ? 0u - magnitude : magnitude;
+}
+
 // Setting the lowest bit changes no digit count and gives 0 its one digit.
 std::size_t count_digits(std::uint32_t value) noexcept
 {
@@ -120,15 +127,33 @@ BothWays text_to_int_both_ways(const char* text) noexcept
     return values;
 }
 
+std::size_t int_text_length(std::int32_t value) noexcept
+{
+    return static_cast<std::size_t>(value < 0) + count_digits(magnitude_of(value));
+}
+
+// Ten digits from divisions that wait on no length.
+void int_text_before(std::int32_t value, char* end) noexcept
+{
+    std::uint32_t magnitude = magnitude_of(value);
+    std::uint32_t low = magnitude % 100000000;
+    std::uint32_t upper = low / 10000;
+    std::uint32_t lower = low % 10000;
+    std::memcpy(end - 10, DIGIT_PAIRS + magnitude / 100000000 * 2, 2);
+    std::memcpy(end - 8, DIGIT_PAIRS + upper / 100 * 2, 2);
+    std::memcpy(end - 6, DIGIT_PAIRS + upper % 100 * 2, 2);
+    std::memcpy(end - 4, DIGIT_PAIRS + lower / 100 * 2, 2);
+    std::memcpy(end - 2, DIGIT_PAIRS + lower % 100 * 2, 2);
+    // In front of the digits: the sign, or a byte the caller overwrites.
+    end[-1 - static_cast<std::ptrdiff_t>(count_digits(magnitude))] = '-';
+}
+
 std::size_t int_to_text(std::int32_t value, char* text) noexcept
 {
-    // Negated as unsigned, so that -2^31 has a magnitude too.
-    auto magnitude = static_cast<std::uint32_t>(value);
+    std::uint32_t magnitude = magnitude_of(value);
     std::size_t length = 0;
-    if (value < 0) {
-        magnitude = 0u - magnitude;
+    if (value < 0)
         text[length++] = '-';
-    }
     length += count_digits(magnitude);
     write_digits(magnitude, text + length);
     text[length] = '\0';

@@ -57,3 +57,13 @@ constexpr std::size_t INT_TEXT_SIZE = 12;
 // Writes value as an optional minus sign and the digits of its magnitude,
 // zero-terminated, and returns the number of characters before the zero.
 std::size_t int_to_text(std::int32_t value, char* text) noexcept;
+
+// The number of characters int_to_text writes before the zero.
+std::size_t int_text_length(std::int32_t value) noexcept;
+
+// Writes the text of value, int_text_length(value) characters and no zero,
+// so that it ends just before end. All INT_TEXT_SIZE - 1 bytes in front of
+// end are written, whatever the value: those before the text hold no
+// meaning and are the caller's to overwrite. A reversed number's length and
+// sign are coin tosses to a branch predictor; this takes no branch on them.
+void int_text_before(std::int32_t value, char* end) noexcept;

@@ -61,9 +61,9 @@ inline void print(TextOutput& output, const char* message) noexcept
 }
 
 // Prints message with its one "%d" replaced by the text form of value.
-// Nearly always the whole message fits: it is then put together through a
-// local pointer, so that the buffer's fill is read and written once rather
-// than around each piece.
+// Nearly always the whole message fits, and the text before the number is
+// long enough to cover what int_text_before writes in front of it: the
+// number goes straight into the buffer, then the text around it.
 inline void print_number(TextOutput& output, const char* message, std::int32_t value) noexcept
 {
     const char* mark = std::strstr(message, "%d");
@@ -74,14 +74,15 @@ inline void print_number(TextOutput& output, const char* message, std::int32_t v
     auto before = static_cast<std::size_t>(mark - message);
     const char* after = mark + 2;
     std::size_t after_size = std::strlen(after);
-    if (before + INT_TEXT_SIZE + after_size <= OUTPUT_BUFFER_SIZE - output.used) {
-        char* end = output.buffer + output.used;
-        std::memcpy(end, message, before);
-        end += before;
-        end += int_to_text(value, end);
-        // The tail's zero comes along into the place int_to_text's took.
-        std::memcpy(end, after, after_size + 1);
-        output.used = static_cast<std::size_t>(end + after_size - output.buffer);
+    std::size_t length = int_text_length(value);
+    std::size_t size = before + length + after_size;
+    if (before + length >= INT_TEXT_SIZE - 1 && size < OUTPUT_BUFFER_SIZE - output.used) {
+        char* start = output.buffer + output.used;
+        int_text_before(value, start + before + length);
+        std::memcpy(start, message, before);
+        // The tail's zero comes along, in the byte that size < room keeps.
+        std::memcpy(start + before + length, after, after_size + 1);
+        output.used += size;
     }
     else {
         char number[INT_TEXT_SIZE];

@@ -181,6 +181,20 @@ void PrintTo(const IntTextCase& c, std::ostream* out)
     *out << c.value;
 }
 
+// The text int_text_before leaves in front of end, checked to stay within
+// the INT_TEXT_SIZE - 1 bytes it may write.
+std::string text_before(std::int32_t value)
+{
+    constexpr std::size_t GUARD = 4;
+    char area[GUARD + INT_TEXT_SIZE - 1 + GUARD];
+    std::memset(area, '#', sizeof area);
+    char* end = area + GUARD + INT_TEXT_SIZE - 1;
+    int_text_before(value, end);
+    EXPECT_EQ(std::string(area, GUARD) + std::string(end, GUARD), std::string(2 * GUARD, '#'))
+        << value << " written outside its bytes";
+    return std::string(end - int_text_length(value), end);
+}
+
 class IntToText : public ::testing::TestWithParam<IntTextCase> {};
 
 TEST_P(IntToText, WritesSignAndMagnitude)
@@ -191,13 +205,17 @@ TEST_P(IntToText, WritesSignAndMagnitude)
     EXPECT_STREQ(text, GetParam().expected);
     EXPECT_EQ(length, std::strlen(GetParam().expected));
     EXPECT_EQ(text[INT_TEXT_SIZE], '#'); // INT_TEXT_SIZE is room enough
+    EXPECT_EQ(int_text_length(GetParam().value), length);
+    EXPECT_EQ(text_before(GetParam().value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IntToText,
-                         ::testing::Values(IntTextCase{0, "0"}, IntTextCase{7, "7"},
-                                           IntTextCase{-12, "-12"}, IntTextCase{10, "10"},
-                                           IntTextCase{INT32_MAX, "2147483647"},
-                                           IntTextCase{INT32_MIN, "-2147483648"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, IntToText,
+    ::testing::Values(IntTextCase{0, "0"}, IntTextCase{7, "7"}, IntTextCase{-12, "-12"},
+                      IntTextCase{10, "10"},
+                      IntTextCase{1234567890, "1234567890"}, // every pair differs
+                      IntTextCase{-1000000001, "-1000000001"}, IntTextCase{INT32_MAX, "2147483647"},
+                      IntTextCase{INT32_MIN, "-2147483648"}));
 
 // Where the digit count changes (9 and 10, 99 and 100, ...), the count is
 // easiest to get wrong; the library's own formatting is the reference.
@@ -206,8 +224,11 @@ TEST(IntToText, AgreesWithTheLibraryOnEachSideOfEveryPowerOfTen)
     for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
         for (std::int64_t value : {power - 1, power, 1 - power, -power}) {
             char text[INT_TEXT_SIZE];
-            std::size_t length = int_to_text(static_cast<std::int32_t>(value), text);
+            auto value32 = static_cast<std::int32_t>(value);
+            std::size_t length = int_to_text(value32, text);
             EXPECT_EQ(std::string(text, length), std::to_string(value));
+            EXPECT_EQ(int_text_length(value32), length);
+            EXPECT_EQ(text_before(value32), std::to_string(value));
         }
     }
 }
