@@ -51,6 +51,12 @@ constexpr std::array<std::uint64_t, 32> DIGIT_COUNT_ADDENDS = [] {
     return addends;
 }();
 
+// The two characters of a value below 100.
+const char* digit_pair(std::uint32_t value) noexcept
+{
+    return &DIGIT_PAIRS[std::size_t{2} * value];
+}
+
 // Negated as unsigned, so that -2^31 has a magnitude too.
 std::uint32_t magnitude_of(std::int32_t value) noexcept
 {
@@ -139,11 +145,11 @@ void int_text_before(std::int32_t value, char* end) noexcept
     std::uint32_t low = magnitude % 100000000;
     std::uint32_t upper = low / 10000;
     std::uint32_t lower = low % 10000;
-    std::memcpy(end - 10, DIGIT_PAIRS + magnitude / 100000000 * 2, 2);
-    std::memcpy(end - 8, DIGIT_PAIRS + upper / 100 * 2, 2);
-    std::memcpy(end - 6, DIGIT_PAIRS + upper % 100 * 2, 2);
-    std::memcpy(end - 4, DIGIT_PAIRS + lower / 100 * 2, 2);
-    std::memcpy(end - 2, DIGIT_PAIRS + lower % 100 * 2, 2);
+    std::memcpy(end - 10, digit_pair(magnitude / 100000000), 2);
+    std::memcpy(end - 8, digit_pair(upper / 100), 2);
+    std::memcpy(end - 6, digit_pair(upper % 100), 2);
+    std::memcpy(end - 4, digit_pair(lower / 100), 2);
+    std::memcpy(end - 2, digit_pair(lower % 100), 2);
     // In front of the digits: the sign, or a byte the caller overwrites.
     end[-1 - static_cast<std::ptrdiff_t>(count_digits(magnitude))] = '-';
 }
