@@ -4,14 +4,27 @@
 #include <array>
 #include <cstring>
 
-std::int32_t text_to_int(const char* text) noexcept
+namespace {
+
+// Past the white space and the sign in front of a number's digits; negative
+// tells whether that sign is a minus.
+const unsigned char* skip_to_digits(const char* text, bool& negative) noexcept
 {
     auto p = reinterpret_cast<const unsigned char*>(text);
     while (is_white_space(*p))
         ++p;
-    bool negative = *p == '-';
+    negative = *p == '-';
     if (is_sign(*p))
         ++p;
+    return p;
+}
+
+} // namespace
+
+std::int32_t text_to_int(const char* text) noexcept
+{
+    bool negative = false;
+    const unsigned char* p = skip_to_digits(text, negative);
     std::uint32_t value = 0;
     for (; is_decimal_digit(*p); ++p)
         value = value * 10u + static_cast<std::uint32_t>(*p - '0');
@@ -71,25 +84,6 @@ std::size_t count_digits(std::uint32_t value) noexcept
     return static_cast<std::size_t>((value + DIGIT_COUNT_ADDENDS[top_bit]) >> 32);
 }
 
-// Writes the digits of value so that the last one ends just before end.
-void write_digits(std::uint32_t value, char* end) noexcept
-{
-    while (value >= 100) {
-        std::uint32_t pair = value % 100 * 2;
-        value /= 100;
-        *--end = DIGIT_PAIRS[pair + 1];
-        *--end = DIGIT_PAIRS[pair];
-    }
-    if (value >= 10) {
-        std::uint32_t pair = value * 2;
-        *--end = DIGIT_PAIRS[pair + 1];
-        *--end = DIGIT_PAIRS[pair];
-    }
-    else {
-        *--end = static_cast<char>('0' + value);
-    }
-}
-
 // text_to_int of the characters of text in reverse order: white space at the
 // end, a sign in front of it, then digits towards the start.
 std::int32_t backwards_to_int(const char* text) noexcept
@@ -114,12 +108,8 @@ std::int32_t backwards_to_int(const char* text) noexcept
 // Both values come from one scan then; any other text is scanned again.
 BothWays text_to_int_both_ways(const char* text) noexcept
 {
-    auto p = reinterpret_cast<const unsigned char*>(text);
-    while (is_white_space(*p))
-        ++p;
-    bool negative = *p == '-';
-    if (is_sign(*p))
-        ++p;
+    bool negative = false;
+    const unsigned char* p = skip_to_digits(text, negative);
     std::uint32_t forwards = 0;
     std::uint32_t backwards = 0;
     for (std::uint32_t weight = 1; is_decimal_digit(*p); ++p, weight *= 10u) {
@@ -154,14 +144,14 @@ void int_text_before(std::int32_t value, char* end) noexcept
     end[-1 - static_cast<std::ptrdiff_t>(count_digits(magnitude))] = '-';
 }
 
+// The rare caller without room in front of the number: the text is made in
+// a place of its own and copied.
 std::size_t int_to_text(std::int32_t value, char* text) noexcept
 {
-    std::uint32_t magnitude = magnitude_of(value);
-    std::size_t length = 0;
-    if (value < 0)
-        text[length++] = '-';
-    length += count_digits(magnitude);
-    write_digits(magnitude, text + length);
+    char place[INT_TEXT_SIZE - 1];
+    int_text_before(value, place + sizeof place);
+    std::size_t length = int_text_length(value);
+    std::memcpy(text, place + sizeof place - length, length);
     text[length] = '\0';
     return length;
 }

@@ -205,6 +205,13 @@ def expect_end(driver, output=b""):
         raise Failure(f"output pipe: {received[:300]!r}, expected {output[:300]!r}")
 
 
+def calories_end_the_dialogue(driver):
+    """An acceptable calorie answer typed: ririvur judges it and ends."""
+    driver.type("52" + ENTER, last=True)
+    driver.screen.expect("Jo")
+    expect_end(driver)
+
+
 def as_written(text):
     return text.replace("\n", "\r\n").encode("latin-1")
 
@@ -223,16 +230,18 @@ class Cases:
         out = subprocess.run([self.native], input=data, stdout=subprocess.PIPE, check=True).stdout
         return out.replace(b"\n", b"\r\n")
 
-    def ririvur_prompts_come_before_each_answer(self, d):
+    def ririvur_to_the_quantity(self, d):
+        """ririvur on the console, the food answered and the quantity asked for."""
         d.start("console", "console", self.ririvur)
         d.screen.expect(TITLE)
         d.type("alma" + ENTER)
         d.screen.expect(QUANTITY_PROMPT)
+
+    def ririvur_prompts_come_before_each_answer(self, d):
+        self.ririvur_to_the_quantity(d)
         d.type("1.5" + ENTER)
         d.screen.expect("Jo\n" + CALORIES_PROMPT)
-        d.type("52" + ENTER, last=True)
-        d.screen.expect("Jo")
-        expect_end(d)
+        calories_end_the_dialogue(d)
 
     def riravurare_ctrl_z_mid_line_cuts_only_its_read(self, d):
         """One read brings 12, Ctrl-Z, 34, CR LF, the next 5, CR LF: one
@@ -247,29 +256,19 @@ class Cases:
         expect_end(d)
 
     def ririvur_ctrl_z_alone_ends_only_that_answer(self, d):
-        d.start("console", "console", self.ririvur)
-        d.screen.expect(TITLE)
-        d.type("alma" + ENTER)
-        d.screen.expect(QUANTITY_PROMPT)
+        self.ririvur_to_the_quantity(d)
         d.type(CTRL_Z + ENTER)
         d.screen.expect("Nem jo\n" + CALORIES_PROMPT)
-        d.type("52" + ENTER, last=True)
-        d.screen.expect("Jo")
-        expect_end(d)
+        calories_end_the_dialogue(d)
 
     def ririvur_ctrl_z_inside_a_quantity(self, d):
         """2, Ctrl-Z, Enter, then .5, Enter is one answer, 2.5: not
         acceptable. Had the Ctrl-Z ended the answer, 2 would be."""
-        d.start("console", "console", self.ririvur)
-        d.screen.expect(TITLE)
-        d.type("alma" + ENTER)
-        d.screen.expect(QUANTITY_PROMPT)
+        self.ririvur_to_the_quantity(d)
         d.type("2" + CTRL_Z + ENTER)
         d.type(".5" + ENTER)
         d.screen.expect("Nem jo\n" + CALORIES_PROMPT)
-        d.type("52" + ENTER, last=True)
-        d.screen.expect("Jo")
-        expect_end(d)
+        calories_end_the_dialogue(d)
 
     def ririvur_long_food_name_answers_the_quantity(self, d):
         """A 130-character line: its last 3 characters are the quantity

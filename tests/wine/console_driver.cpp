@@ -269,6 +269,26 @@ bool ended(DWORD wait_ms)
     return WaitForSingleObject(session.process.hProcess, wait_ms) == WAIT_OBJECT_0;
 }
 
+// Asks count how much still waits until nothing does, and says what ended
+// the wait: done, "ended" when the program ended first, "timeout" after
+// PATIENCE_MS, or failure when count could not tell.
+template <typename Count>
+const char* once_emptied(Count count, const char* done, const char* failure)
+{
+    DWORD deadline = GetTickCount() + PATIENCE_MS;
+    for (;;) {
+        DWORD waiting = 0;
+        if (!count(waiting))
+            return failure;
+        if (waiting == 0)
+            return done;
+        if (ended(1))
+            return "ended";
+        if (static_cast<LONG>(GetTickCount() - deadline) > 0)
+            return "timeout";
+    }
+}
+
 // A console takes key events out of its input buffer only while a read is
 // waiting for them, and a line's last event, the release of Enter, only in
 // the read after the one that the line ended. So an empty buffer says that
@@ -286,26 +306,11 @@ void type(const std::string& keys)
         answer("error cannot type");
         return;
     }
-    DWORD deadline = GetTickCount() + PATIENCE_MS;
-    for (;;) {
-        DWORD waiting = 0;
-        if (GetNumberOfConsoleInputEvents(session.console_input, &waiting) == 0) {
-            answer("error cannot count the typed keys");
-            return;
-        }
-        if (waiting == 0) {
-            answer("typed");
-            return;
-        }
-        if (ended(1)) {
-            answer("ended");
-            return;
-        }
-        if (static_cast<LONG>(GetTickCount() - deadline) > 0) {
-            answer("timeout");
-            return;
-        }
-    }
+    answer(once_emptied(
+        [](DWORD& waiting) {
+            return GetNumberOfConsoleInputEvents(session.console_input, &waiting) != 0;
+        },
+        "typed", "error cannot count the typed keys"));
 }
 
 void write_input(const std::string& bytes)
@@ -324,26 +329,11 @@ void write_input(const std::string& bytes)
 // bytes before it returns, so an empty pipe says the program's read is over.
 void wait_until_drained()
 {
-    DWORD deadline = GetTickCount() + PATIENCE_MS;
-    for (;;) {
-        DWORD waiting = 0;
-        if (PeekNamedPipe(session.peek, nullptr, 0, nullptr, &waiting, nullptr) == 0) {
-            answer("error cannot look into the input pipe");
-            return;
-        }
-        if (waiting == 0) {
-            answer("drained");
-            return;
-        }
-        if (ended(1)) {
-            answer("ended");
-            return;
-        }
-        if (static_cast<LONG>(GetTickCount() - deadline) > 0) {
-            answer("timeout");
-            return;
-        }
-    }
+    answer(once_emptied(
+        [](DWORD& waiting) {
+            return PeekNamedPipe(session.peek, nullptr, 0, nullptr, &waiting, nullptr) != 0;
+        },
+        "drained", "error cannot look into the input pipe"));
 }
 
 void connect_input()
