@@ -2,6 +2,7 @@
 #include "conversions.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -80,7 +81,7 @@ std::uint32_t magnitude_of(std::int32_t value) noexcept
 // Setting the lowest bit changes no digit count and gives 0 its one digit.
 std::size_t count_digits(std::uint32_t value) noexcept
 {
-    auto top_bit = static_cast<std::size_t>(31 - __builtin_clz(value | 1));
+    auto top_bit = static_cast<std::size_t>(std::bit_width(value | 1u) - 1);
     return static_cast<std::size_t>((value + DIGIT_COUNT_ADDENDS[top_bit]) >> 32);
 }
 
