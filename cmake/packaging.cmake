@@ -2,9 +2,22 @@
 # The packages that cpack makes from the install rules: with DEBIAN_PACKAGE a
 # Debian package of the programs, their manual pages, the copyright and the
 # changelog; for a Windows build a ZIP of the two .exe files with the licence
-# and a README.txt; otherwise a tarball of what `cmake --install` puts in place.
-# Every one takes its version from project().
+# and a README.txt; with LINUX_TARBALL a tarball of the statically linked
+# programs and their manual pages, to unpack and run anywhere, with the
+# licence and a README at its top; otherwise a tarball of what
+# `cmake --install` puts in place. Every one takes its version from project().
 include(GNUInstallDirs)
+
+option(LINUX_TARBALL "Package the statically linked programs as a tarball for any Linux distribution: LICENSE and README at its top, not in share/doc" OFF)
+if(LINUX_TARBALL)
+  if(NOT CMAKE_SYSTEM_NAME STREQUAL Linux)
+    message(FATAL_ERROR "LINUX_TARBALL packages programs built for Linux, not for ${CMAKE_SYSTEM_NAME}")
+  endif()
+  # Its programs must run on whatever C library the distribution has, or none.
+  if(NOT LINK_STATIC)
+    message(FATAL_ERROR "LINUX_TARBALL holds statically linked programs: set LINK_STATIC=ON")
+  endif()
+endif()
 
 set(CPACK_PACKAGE_NAME ririvur-riravurare)
 set(CPACK_PACKAGE_VENDOR "The ririvur and riravurare developers")
@@ -32,6 +45,16 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
 elseif(DEBIAN_PACKAGE)
   include(cmake/debian-package.cmake)
+elseif(LINUX_TARBALL)
+  # The README names the pages as man/ installs them when gzip is there.
+  find_program(GZIP_PROGRAM gzip REQUIRED)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/README.in README @ONLY NEWLINE_STYLE UNIX)
+  install(FILES LICENSE ${CMAKE_CURRENT_BINARY_DIR}/README DESTINATION .)
+  # Named after the processor the programs run on, which a cross toolchain
+  # file sets, not after the one that built them.
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/root-owned-tarball.cmake)
 else()
   install(FILES LICENSE DESTINATION ${doc_dir})
   set(CPACK_GENERATOR TGZ)
