@@ -20,7 +20,9 @@ else()
   target_compile_options(project_warnings INTERFACE
     -Wall -Wextra -Wconversion -Wsign-conversion -Wpedantic
     $<$<BOOL:${WARNINGS_AS_ERRORS}>:-Werror>)
-  target_compile_options(program_options INTERFACE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+  # Standard C++ alone: an extension in the programs fails every build.
+  target_compile_options(program_options INTERFACE
+    -pedantic-errors -fno-exceptions -fno-rtti -fno-threadsafe-statics)
 endif()
 
 # Linking against only what is used: the programs need the C library alone.
