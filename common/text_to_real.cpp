@@ -2,6 +2,7 @@
 // Decimal text to the nearest double: an exact answer for short texts from
 // double arithmetic, otherwise a close guess corrected by exact comparisons
 // with the halfway points next to it.
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -166,6 +167,10 @@ Big big_digits(const Decimal& d, std::ptrdiff_t& exponent) noexcept
     return n;
 }
 
+// Whether a double product or quotient is rounded to double once: the x87
+// unit of 32-bit x86 rounds it to a 64-bit mantissa first, then to 53 bits.
+constexpr bool ROUNDS_ONCE = FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1;
+
 constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
@@ -222,7 +227,9 @@ double even_of(double a, double b) noexcept
 // Walks from the guess to the double nearest digits * 10^exponent, ties to even.
 double nearest(const Big& digits, std::ptrdiff_t exponent, double guess) noexcept
 {
-    double b = guess;
+    // Through memory: on the x87 unit the guess may still hold more bits than
+    // a double, and every step below must judge the double it returns.
+    double b = from_bits(bits_of(guess));
     for (;;) {
         int above = compare_with_halfway_above(digits, exponent, b);
         double up = from_bits(bits_of(b) + 1);
@@ -254,8 +261,9 @@ double text_to_real(const char* text) noexcept
         return std::numeric_limits<double>::infinity();
     if (magnitude < -MAX_EXPONENT)
         return 0.0;
-    // Exact operands give one correct rounding in double arithmetic.
-    if (d.count <= 15 && d.exponent >= -22 && d.exponent <= 22)
+    // Exact operands give one correct rounding in double arithmetic, where
+    // that is done in doubles: the x87 unit rounds to 64 bits, then to 53.
+    if (ROUNDS_ONCE && d.count <= 15 && d.exponent >= -22 && d.exponent <= 22)
         return scale_by_power_of_10(static_cast<double>(leading_digits(d, d.count)), d.exponent);
     std::ptrdiff_t leading = d.count < 19 ? d.count : 19;
     double guess = scale_by_power_of_10(static_cast<double>(leading_digits(d, leading)),

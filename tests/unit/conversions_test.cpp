@@ -295,6 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{nudge_last_digit(halfway_above(0x1.23456789abcdfp+300), 127, -1),
                                0x1.23456789abcdfp+300}));
 
+// Short texts whose product or quotient of exact operands lies so near a tie
+// that rounding it twice, to a 64-bit mantissa and then to 53 bits as the x87
+// unit does, lands one unit off.
+INSTANTIATE_TEST_SUITE_P(DoubleRounding, TextToReal,
+                         ::testing::Values(RealCase{"6.86912528", 0x1.b79fbfa36e849p+2},
+                                           RealCase{"0.3414576", 0x1.5da70fa3e1f1fp-2}));
+
 // Long fractions next to the quantity bounds, whose verdicts hang on the last
 // bit: 1 - 2^-25 - 2^-54 and 2 + 2^-23 + 2^-52 are ties that go to the even
 // doubles 1 - 2^-25 and 2 + 2^-23.
