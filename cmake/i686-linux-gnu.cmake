@@ -1,23 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Cross-building for 32-bit x86 Linux with Debian's g++-12-i686-linux-gnu:
 # doubles computed on the x87 unit, in 80-bit registers, as i386 does by
-# default. Programs built here run on this machine under qemu-user.
-set(CMAKE_SYSTEM_NAME Linux)
+# default.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(CROSS_TRIPLET i686-linux-gnu)
-set(CMAKE_C_COMPILER ${CROSS_TRIPLET}-gcc-12)
-set(CMAKE_CXX_COMPILER ${CROSS_TRIPLET}-g++-12)
-
-# Headers and libraries come from the cross tree alone, never from the
-# build machine's; the tools that run during the build are the build machine's.
-set(CMAKE_FIND_ROOT_PATH /usr/${CROSS_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# What CMake and CTest run the built programs with. -L names the tree
-# a dynamically linked test program finds its loader and libraries in.
-find_program(CROSS_QEMU NAMES qemu-i386-static qemu-i386)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CROSS_QEMU} -L /usr/${CROSS_TRIPLET})
+set(CROSS_QEMU_NAME qemu-i386)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

@@ -1,23 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Cross-building for 64-bit IBM Z Linux with Debian's g++-12-s390x-linux-gnu:
-# big-endian, and plain char is unsigned there. Programs built here run on
-# this machine under qemu-user.
-set(CMAKE_SYSTEM_NAME Linux)
+# big-endian, and plain char is unsigned there.
 set(CMAKE_SYSTEM_PROCESSOR s390x)
-
 set(CROSS_TRIPLET s390x-linux-gnu)
-set(CMAKE_C_COMPILER ${CROSS_TRIPLET}-gcc-12)
-set(CMAKE_CXX_COMPILER ${CROSS_TRIPLET}-g++-12)
-
-# Headers and libraries come from the cross tree alone, never from the
-# build machine's; the tools that run during the build are the build machine's.
-set(CMAKE_FIND_ROOT_PATH /usr/${CROSS_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# What CMake and CTest run the built programs with. -L names the tree
-# a dynamically linked test program finds its loader and libraries in.
-find_program(CROSS_QEMU NAMES qemu-s390x-static qemu-s390x)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CROSS_QEMU} -L /usr/${CROSS_TRIPLET})
+set(CROSS_QEMU_NAME qemu-s390x)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
