@@ -72,7 +72,7 @@ enum class Event { ready, ended, timed_out };
 // (-1: no limit).
 Event wait_for(int fd, short event, int ended, int timeout);
 
-// Whether ended is readable now.
+// Whether ended is readable or closed now: the program has ended.
 bool is_readable(int ended);
 
 int milliseconds_until(Clock::time_point deadline);

@@ -74,7 +74,8 @@ class Session {
     // the patience runs out first.
     bool waits_for_output_room();
 
-    // The bytes the output pipe holds when this side does not read.
+    // The bytes the output pipe holds when this side does not read; 0 for
+    // a terminal.
     std::size_t output_capacity() const { return output_capacity_; }
 
     // Closes the input (a pipe's end, or this side's hold on the terminal),
