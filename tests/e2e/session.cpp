@@ -57,6 +57,40 @@ bool wait_until(Condition holds, pid_t child, Clock::time_point deadline)
     }
 }
 
+} // namespace
+
+// The descriptors a session's child gets, and those this side keeps.
+struct harness::SessionEnds {
+    Fd master, slave; // a terminal, when either stream is one
+    Fd child_in, child_out;
+    Fd input_end, output_end; // this side of pipes
+    Fd output_watch;          // the output pipe's writing end, to see it full
+    std::size_t output_capacity = 0;
+};
+
+namespace {
+
+void open_ends(const Streams& streams, SessionEnds& ends)
+{
+    bool typed = streams.input == Input::terminal;
+    bool shown = streams.output == Output::terminal;
+    if ((!typed && streams.input != Input::pipe) || (!shown && streams.output != Output::pipe))
+        throw std::invalid_argument("a session's streams are terminals or pipes");
+    if (typed || shown)
+        open_terminal(ends.master, ends.slave);
+    open_stream(typed, ends.slave, ends.child_in, ends.input_end, true);
+    open_stream(shown, ends.slave, ends.child_out, ends.output_end, false);
+    if (!shown) {
+        ends.output_capacity = sized_output_pipe(ends.child_out.get(), streams.output_pipe_size);
+        if (!system_checks().sleeping_calls)
+            ends.output_watch.reset(duplicate(ends.child_out.get()));
+    }
+    if (streams.nonblocking_input)
+        set_nonblocking(ends.child_in.get());
+    if (streams.nonblocking_output)
+        set_nonblocking(ends.child_out.get());
+}
+
 void close_if_open(int& fd)
 {
     if (fd >= 0)
@@ -70,34 +104,24 @@ Session::Session(const std::vector<std::string>& command, milliseconds patience,
     : streams_(streams), patience_(patience)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    bool typed = streams.input == Input::terminal;
-    bool shown = streams.output == Output::terminal;
-    if ((!typed && streams.input != Input::pipe) || (!shown && streams.output != Output::pipe))
-        throw std::invalid_argument("a session's streams are terminals or pipes");
-    Fd master, slave, input_end, output_end, child_in, child_out, output_watch;
-    if (typed || shown)
-        open_terminal(master, slave);
-    open_stream(typed, slave, child_in, input_end, true);
-    open_stream(shown, slave, child_out, output_end, false);
-    if (!shown) {
-        output_capacity_ = sized_output_pipe(child_out.get(), streams.output_pipe_size);
-        if (!system_checks().sleeping_calls)
-            output_watch.reset(duplicate(child_out.get()));
-    }
-    if (streams.nonblocking_input)
-        set_nonblocking(child_in.get());
-    if (streams.nonblocking_output)
-        set_nonblocking(child_out.get());
-
+    SessionEnds ends;
+    open_ends(streams, ends);
     ExecImage image(command, {}, false);
-    child_ = start_in_session(image, {child_in.get(), child_out.get(), -1},
-                              typed || shown ? slave.get() : -1);
+    child_ =
+        start_in_session(image, {ends.child_in.get(), ends.child_out.get(), -1}, ends.slave.get());
     end_ = std::make_unique<ProgramEnd>(child_);
-    master_ = master.release();
-    slave_ = slave.release();
-    input_end_ = input_end.release();
-    output_end_ = shown ? master_ : output_end.release();
-    output_watch_ = output_watch.release();
+    keep(ends);
+}
+
+void Session::keep(SessionEnds& ends)
+{
+    bool shown = streams_.output == Output::terminal;
+    master_ = ends.master.release();
+    slave_ = ends.slave.release();
+    input_end_ = ends.input_end.release();
+    output_end_ = shown ? master_ : ends.output_end.release();
+    output_watch_ = ends.output_watch.release();
+    output_capacity_ = ends.output_capacity;
     for (int fd : {master_, input_end_, output_end_})
         if (fd >= 0)
             set_nonblocking(fd);

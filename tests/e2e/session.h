@@ -17,7 +17,8 @@
 
 namespace harness {
 class ProgramEnd;
-}
+struct SessionEnds;
+} // namespace harness
 
 // How a Session's standard streams are made. Input is a terminal or a pipe,
 // output a terminal or a pipe; when both are the terminal, they are one open
@@ -85,6 +86,8 @@ class Session {
     Outcome finish();
 
   private:
+    // Takes this side's descriptors.
+    void keep(harness::SessionEnds& ends);
     bool nothing_unread() const;
     bool shown_arrived(std::size_t size);
     // Reads what there is now, up to most bytes; false once nothing more
