@@ -34,6 +34,16 @@ constexpr int LAUNCH_FAILED = 126;
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : LAUNCH_FAILED);
 }
 
+// Linux and the BSDs count ru_maxrss in kB, macOS in bytes.
+long peak_kb(const rusage& usage)
+{
+#ifdef __APPLE__
+    return usage.ru_maxrss / 1024;
+#else
+    return usage.ru_maxrss;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,7 +70,7 @@ int main(int argc, char** argv)
     while (wait4(child, &status, 0, &usage) < 0)
         if (errno != EINTR)
             return LAUNCH_FAILED;
-    dprintf(report, "%ld\n", usage.ru_maxrss);
+    dprintf(report, "%ld\n", peak_kb(usage));
     close(report);
     end_as(status);
 }

@@ -10,10 +10,11 @@
 // Test names carry their channel: the suffixes _File, _Pipe and _ChunkedPipe
 // mark runs through regular files and pipes alone, and a gtest filter of
 // "*_File:*_Pipe:*_ChunkedPipe" picks exactly those. Runs on a terminal or
-// on non-blocking devices, which look at the process as Linux shows it, sit
-// in the suites Stepwise/, Pty, Mixed/ and NonBlockingOutput; stream faults
-// in suites under Fault/ and HugeLineFault; the heap check, which runs
-// valgrind itself, under Memcheck/; the harness's own checks in Harness.
+// on non-blocking devices, which watch the program wait (see session.h),
+// sit in the suites Stepwise/, Pty, Mixed/ and NonBlockingOutput; stream
+// faults in suites under Fault/ and HugeLineFault; the heap check, which
+// runs valgrind itself, under Memcheck/; the harness's own checks in Harness
+// and OlderSystem.
 #pragma once
 
 #include <gtest/gtest.h>

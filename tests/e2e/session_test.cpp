@@ -44,7 +44,8 @@ class Stepwise : public testing::Test {
     // since the last look.
     void expect_waiting(const std::string& shown = "")
     {
-        EXPECT_TRUE(session_->waits_for_input()) << "ended or ran on where it should wait";
+        EXPECT_TRUE(session_->waits_for_input(as_written(shown)))
+            << "ended or ran on where it should wait";
         EXPECT_EQ(session_->written(), as_written(shown));
     }
 
@@ -227,10 +228,11 @@ TEST_P(PipeInTerminalOut, CtrlZEndsTheInputForGood)
 INSTANTIATE_TEST_SUITE_P(Mixed, PipeInTerminalOut, testing::ValuesIn(CTRL_Z_RUNS),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Standard output a non-blocking pipe of one page, read a pipe-full at a
-// time and only while the program waits for room: its writes keep meeting a
-// full pipe and must wait, and yet every byte arrives and the run succeeds.
-// Three buffers' worth of output, whatever the buffer's size.
+// Standard output a non-blocking pipe of one page (of the system's size
+// where a pipe's size cannot be set), read a page at a time and only while
+// the program waits for room: its writes keep meeting a full pipe and must
+// wait, and yet every byte arrives and the run succeeds. Three buffers'
+// worth of output, whatever the buffer's size.
 TEST(NonBlockingOutput, PipeReadOnlyWhenFullGetsEveryByte)
 {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -251,8 +253,9 @@ TEST(NonBlockingOutput, PipeReadOnlyWhenFullGetsEveryByte)
     EXPECT_EQ(outcome.status(), 0);
     EXPECT_EQ(output.size(), as_written(script.output).size());
     EXPECT_TRUE(output == as_written(script.output)) << "the output differs";
-    // Each pipe-full but the last is taken only once the program waits.
-    EXPECT_GE(waits + 1, output.size() / page) << "writes that met no full pipe";
+    // Each page but the last pipe-full is taken only once the program waits.
+    EXPECT_GE(waits + session.output_capacity() / page, output.size() / page)
+        << "writes that met no full pipe";
 }
 
 } // namespace

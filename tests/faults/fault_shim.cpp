@@ -2,10 +2,18 @@
 // Loaded with LD_PRELOAD in front of the C library: read() on standard input
 // and write() on standard output fail with EINTR and move fewer bytes than
 // asked, as slow devices and signals make them do, so that the programs'
-// retry loops run on demand. Other descriptors pass through untouched.
+// retry loops run on demand. On a descriptor left non-blocking they also
+// find the device not ready (EAGAIN), as when the other side lags behind,
+// and the poll() the program then waits in is cut short by EINTR, as by a
+// signal. Other descriptors pass through untouched.
 //
 // Settings, from the environment (unset means 0):
 //   FAULT_READ_EINTR, FAULT_WRITE_EINTR  how many calls fail with EINTR
+//   FAULT_READ_EAGAIN, FAULT_WRITE_EAGAIN
+//                                        how many calls on a non-blocking
+//                                        descriptor then fail with EAGAIN
+//   FAULT_POLL_EINTR                     how many polls of standard input
+//                                        or output fail with EINTR
 //   FAULT_EINTR_SPACING                  real calls let through between two
 //                                        failures (0: the first calls fail)
 //   FAULT_READ_MAX, FAULT_WRITE_MAX      most bytes one call moves (0: any)
@@ -13,12 +21,14 @@
 //                                        done, so a test can tell the shim
 //                                        was in effect, and when
 //
-// The log counts, for each kind of call, the calls, those interrupted and
-// those shortened, and how many of either came before the last call of the
-// other kind: a write hit before the last read was hit while the program
-// was still reading, so the faults did not all fall on the final flush.
+// The log counts, for each kind of call, the calls, those interrupted, those
+// shortened and those not ready, and how many were hit before the last call
+// of the other kind: a write hit before the last read was hit while the
+// program was still reading, so the faults did not all fall on the final
+// flush. Polls of input and of output are counted apart.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,28 +39,39 @@ namespace {
 
 long setting(const char* name)
 {
-    const char* text = std::getenv(name);
+    const char* text = name != nullptr ? std::getenv(name) : nullptr;
     return text != nullptr ? std::strtol(text, nullptr, 10) : 0;
 }
 
 struct Faults {
     long interruptions; // still to inject
+    long not_ready_calls;
     long spacing;
     std::size_t most_bytes;
     long calls = 0;
     long interrupted = 0;
+    long not_ready = 0;
     long shortened = 0;
     long hit_before_last_other = 0; // interrupted or shortened before the other kind's last call
 
     long hit() const { return interrupted + shortened; }
 
-    bool interrupt_next()
+    // The error the call at hand fails with, or 0 to let it through; only a
+    // non-blocking descriptor can be not ready.
+    int error_of_next(bool nonblocking)
     {
         long index = calls++;
-        if (interrupted >= interruptions || index % (spacing + 1) != 0)
-            return false;
-        ++interrupted;
-        return true;
+        if (index % (spacing + 1) != 0)
+            return 0;
+        if (interrupted < interruptions) {
+            ++interrupted;
+            return EINTR;
+        }
+        if (nonblocking && not_ready < not_ready_calls) {
+            ++not_ready;
+            return EAGAIN;
+        }
+        return 0;
     }
 
     // How many of size bytes the call that was let through may move.
@@ -63,26 +84,43 @@ struct Faults {
     }
 };
 
-Faults make_faults(const char* eintr, const char* most)
+Faults make_faults(const char* eintr, const char* eagain, const char* most)
 {
-    return Faults{setting(eintr), setting("FAULT_EINTR_SPACING"),
+    return Faults{setting(eintr), setting(eagain), setting("FAULT_EINTR_SPACING"),
                   static_cast<std::size_t>(setting(most))};
 }
 
 Faults& read_faults()
 {
-    static Faults faults = make_faults("FAULT_READ_EINTR", "FAULT_READ_MAX");
+    static Faults faults = make_faults("FAULT_READ_EINTR", "FAULT_READ_EAGAIN", "FAULT_READ_MAX");
     return faults;
 }
 
 Faults& write_faults()
 {
-    static Faults faults = make_faults("FAULT_WRITE_EINTR", "FAULT_WRITE_MAX");
+    static Faults faults =
+        make_faults("FAULT_WRITE_EINTR", "FAULT_WRITE_EAGAIN", "FAULT_WRITE_MAX");
     return faults;
+}
+
+// Polls of standard input and of standard output, each with its own
+// interruptions.
+Faults& poll_faults(bool input)
+{
+    static Faults for_input = make_faults("FAULT_POLL_EINTR", nullptr, nullptr);
+    static Faults for_output = make_faults("FAULT_POLL_EINTR", nullptr, nullptr);
+    return input ? for_input : for_output;
+}
+
+bool is_nonblocking(int fd)
+{
+    int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_NONBLOCK) != 0;
 }
 
 using ReadCall = ssize_t (*)(int, void*, std::size_t);
 using WriteCall = ssize_t (*)(int, const void*, std::size_t);
+using PollCall = int (*)(pollfd*, nfds_t, int);
 
 ReadCall real_read()
 {
@@ -96,6 +134,12 @@ WriteCall real_write()
     return call;
 }
 
+PollCall real_poll()
+{
+    static auto call = reinterpret_cast<PollCall>(dlsym(RTLD_NEXT, "poll"));
+    return call;
+}
+
 __attribute__((destructor)) void write_log()
 {
     const char* path = std::getenv("FAULT_LOG");
@@ -103,18 +147,34 @@ __attribute__((destructor)) void write_log()
         return;
     const Faults& r = read_faults();
     const Faults& w = write_faults();
-    char text[256];
-    int length =
-        std::snprintf(text, sizeof text,
-                      "read calls=%ld interrupted=%ld shortened=%ld before_last_write=%ld\n"
-                      "write calls=%ld interrupted=%ld shortened=%ld before_last_read=%ld\n",
-                      r.calls, r.interrupted, r.shortened, r.hit_before_last_other, w.calls,
-                      w.interrupted, w.shortened, w.hit_before_last_other);
+    const Faults& pi = poll_faults(true);
+    const Faults& po = poll_faults(false);
+    char text[512];
+    int length = std::snprintf(
+        text, sizeof text,
+        "read calls=%ld interrupted=%ld shortened=%ld before_last_write=%ld not_ready=%ld\n"
+        "write calls=%ld interrupted=%ld shortened=%ld before_last_read=%ld not_ready=%ld\n"
+        "poll_input calls=%ld interrupted=%ld\n"
+        "poll_output calls=%ld interrupted=%ld\n",
+        r.calls, r.interrupted, r.shortened, r.hit_before_last_other, r.not_ready, w.calls,
+        w.interrupted, w.shortened, w.hit_before_last_other, w.not_ready, pi.calls, pi.interrupted,
+        po.calls, po.interrupted);
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || length < 0)
         return;
     real_write()(fd, text, static_cast<std::size_t>(length));
     close(fd);
+}
+
+// Whether events asks about standard input or output, and which.
+bool polls_standard_stream(const pollfd* events, nfds_t count, bool& input)
+{
+    for (nfds_t k = 0; k < count; ++k)
+        if (events[k].fd == STDIN_FILENO || events[k].fd == STDOUT_FILENO) {
+            input = events[k].fd == STDIN_FILENO;
+            return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -125,8 +185,8 @@ extern "C" ssize_t read(int fd, void* bytes, std::size_t size)
         return real_read()(fd, bytes, size);
     Faults& faults = read_faults();
     write_faults().hit_before_last_other = write_faults().hit();
-    if (faults.interrupt_next()) {
-        errno = EINTR;
+    if (int error = faults.error_of_next(is_nonblocking(fd))) {
+        errno = error;
         return -1;
     }
     return real_read()(fd, bytes, faults.limit(size));
@@ -138,9 +198,21 @@ extern "C" ssize_t write(int fd, const void* bytes, std::size_t size)
         return real_write()(fd, bytes, size);
     Faults& faults = write_faults();
     read_faults().hit_before_last_other = read_faults().hit();
-    if (faults.interrupt_next()) {
-        errno = EINTR;
+    if (int error = faults.error_of_next(is_nonblocking(fd))) {
+        errno = error;
         return -1;
     }
     return real_write()(fd, bytes, faults.limit(size));
+}
+
+extern "C" int poll(pollfd* events, nfds_t count, int timeout)
+{
+    bool input = false;
+    if (!polls_standard_stream(events, count, input))
+        return real_poll()(events, count, timeout);
+    if (poll_faults(input).error_of_next(false) == EINTR) {
+        errno = EINTR;
+        return -1;
+    }
+    return real_poll()(events, count, timeout);
 }

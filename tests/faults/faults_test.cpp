@@ -5,7 +5,9 @@
 // input and channels without the shim. The faults must land while the
 // program still reads and writes, not only at its start and its final
 // flush: the inputs are sized from the buffers, and the shim's log says
-// when its faults fell.
+// when its faults fell. On pipes left non-blocking, the waits in poll() that
+// reads and writes then need are cut short by the shim, and must change
+// nothing either.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -90,23 +93,33 @@ void PrintTo(const Faults& faults, std::ostream* out)
     *out << faults.name;
 }
 
-// What the shim did to one kind of call, from its log.
+// What the shim did to one kind of call, from its log: each count by its
+// name, 0 for one not logged.
 struct Tally {
-    long calls = 0;
-    long interrupted = 0;
-    long shortened = 0;
-    long hit_before_last_other = 0; // before the other kind's last call
+    std::map<std::string, long> counts;
+
+    long operator[](const std::string& name) const
+    {
+        auto found = counts.find(name);
+        return found != counts.end() ? found->second : 0;
+    }
 };
 
 Tally tally_of(const std::string& log, const std::string& call)
 {
     std::istringstream lines(log);
     Tally tally;
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(call + " ", 0) == 0)
-            std::sscanf(line.c_str() + call.size(),
-                        " calls=%ld interrupted=%ld shortened=%ld %*[a-z_]=%ld", &tally.calls,
-                        &tally.interrupted, &tally.shortened, &tally.hit_before_last_other);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word != call)
+            continue;
+        while (words >> word) {
+            std::size_t equals = word.find('=');
+            if (equals != std::string::npos)
+                tally.counts[word.substr(0, equals)] = std::stol(word.substr(equals + 1));
+        }
+    }
     return tally;
 }
 
@@ -146,15 +159,14 @@ void PrintTo(Channel channel, std::ostream* out)
     *out << channel_name(channel);
 }
 
-using Case = std::tuple<Program, Faults, Channel>;
-
-class UnderFaults : public testing::TestWithParam<Case> {
+// A program run under the shim, which logs to a file of the test's own.
+class Shimmed {
   protected:
     // The shim's settings, its log file, and a sanitizer runtime told not to
     // object to a library loaded in front of it.
-    std::vector<std::string> shim_environment(const Faults& faults) const
+    std::vector<std::string> shim_environment(const std::vector<std::string>& settings) const
     {
-        std::vector<std::string> environment = faults.settings;
+        std::vector<std::string> environment = settings;
         environment.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM_PATH);
         environment.push_back("FAULT_LOG=" + log_path.string());
         const char* asan = std::getenv("ASAN_OPTIONS");
@@ -163,10 +175,14 @@ class UnderFaults : public testing::TestWithParam<Case> {
         return environment;
     }
 
-    void TearDown() override { std::filesystem::remove(log_path); }
+    ~Shimmed() { std::filesystem::remove(log_path); }
 
     std::filesystem::path log_path = unique_log_path();
 };
+
+using Case = std::tuple<Program, Faults, Channel>;
+
+class UnderFaults : public testing::TestWithParam<Case>, protected Shimmed {};
 
 TEST_P(UnderFaults, OutputAndStatusAsWithoutFaults)
 {
@@ -175,7 +191,8 @@ TEST_P(UnderFaults, OutputAndStatusAsWithoutFaults)
     ASSERT_EQ(plain.status(), 0);
     ASSERT_FALSE(plain.output.empty());
 
-    Outcome faulty = run_program(program.path, program.input, channel, shim_environment(faults));
+    Outcome faulty =
+        run_program(program.path, program.input, channel, shim_environment(faults.settings));
     EXPECT_EQ(faulty.status(), 0);
     EXPECT_EQ(faulty.output.size(), plain.output.size());
     EXPECT_TRUE(faulty.output == plain.output) << "the output differs";
@@ -185,14 +202,14 @@ TEST_P(UnderFaults, OutputAndStatusAsWithoutFaults)
     Tally reads = tally_of(log, "read");
     Tally writes = tally_of(log, "write");
     for (const Tally& tally : {reads, writes}) {
-        EXPECT_EQ(tally.interrupted > 0, faults.interrupts) << log;
-        EXPECT_EQ(tally.shortened > 0, faults.shortens) << log;
+        EXPECT_EQ(tally["interrupted"] > 0, faults.interrupts) << log;
+        EXPECT_EQ(tally["shortened"] > 0, faults.shortens) << log;
     }
     // Without this every fault could fall on the first reads and the final
     // flush, where the program neither reads nor writes any more.
-    EXPECT_GT(reads.hit_before_last_other, 0) << "no read hit before the last write\n" << log;
+    EXPECT_GT(reads["before_last_write"], 0) << "no read hit before the last write\n" << log;
     if (channel == Channel::terminal || !program.writes_only_at_end) {
-        EXPECT_GT(writes.hit_before_last_other, 0) << "no write hit before the last read\n" << log;
+        EXPECT_GT(writes["before_last_read"], 0) << "no write hit before the last read\n" << log;
     }
 }
 
@@ -207,5 +224,80 @@ INSTANTIATE_TEST_SUITE_P(Faults, UnderFaults,
                                           testing::Values(Channel::pipe, Channel::file,
                                                           Channel::terminal)),
                          case_name);
+
+// Standard input or output a pipe left non-blocking, as another program
+// sharing it can leave it: a read or write that finds the pipe not ready
+// waits in poll(), and a poll cut short by a signal must go on waiting, not
+// end the input or drop the output. The shim makes every other read or
+// write on such a pipe find it not ready, as when the other side lags
+// behind, and cuts every other poll short; the polls it lets through wait
+// for real while the pipe is empty or full.
+struct NonBlockingEnds {
+    const char* name;
+    bool input;
+    bool output;
+};
+
+const NonBlockingEnds NON_BLOCKING_ENDS[] = {
+    {"Input", true, false},
+    {"Output", false, true},
+    {"Both", true, true},
+};
+
+void PrintTo(const NonBlockingEnds& ends, std::ostream* out)
+{
+    *out << ends.name;
+}
+
+const std::vector<std::string> WAIT_FAULTS = {"FAULT_READ_EAGAIN=1000", "FAULT_WRITE_EAGAIN=1000",
+                                              "FAULT_POLL_EINTR=1000", "FAULT_EINTR_SPACING=1"};
+
+Outcome run_nonblocking(const Program& program, const NonBlockingEnds& ends,
+                        const std::vector<std::string>& environment)
+{
+    Invocation invocation;
+    invocation.command = {program.path};
+    invocation.chunks = {program.input};
+    invocation.nonblocking_input = ends.input;
+    invocation.nonblocking_output = ends.output;
+    invocation.environment = environment;
+    return run(invocation);
+}
+
+using WaitCase = std::tuple<Program, NonBlockingEnds>;
+
+class WaitingOnNonBlockingPipes : public testing::TestWithParam<WaitCase>, protected Shimmed {};
+
+TEST_P(WaitingOnNonBlockingPipes, InterruptedPollsChangeNothing)
+{
+    const auto& [program, ends] = GetParam();
+    Outcome plain = run_nonblocking(program, ends, {});
+    ASSERT_EQ(plain.status(), 0);
+    ASSERT_FALSE(plain.output.empty());
+
+    Outcome faulty = run_nonblocking(program, ends, shim_environment(WAIT_FAULTS));
+    EXPECT_EQ(faulty.status(), 0);
+    EXPECT_EQ(faulty.output.size(), plain.output.size());
+    EXPECT_TRUE(faulty.output == plain.output) << "the output differs";
+
+    // Without this the program could have passed without ever waiting.
+    std::string log = file_contents(log_path);
+    if (ends.input) {
+        EXPECT_GT(tally_of(log, "read")["not_ready"], 0) << log;
+        EXPECT_GT(tally_of(log, "poll_input")["interrupted"], 0) << log;
+    }
+    if (ends.output) {
+        EXPECT_GT(tally_of(log, "write")["not_ready"], 0) << log;
+        EXPECT_GT(tally_of(log, "poll_output")["interrupted"], 0) << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WaitingOnNonBlockingPipes,
+                         testing::Combine(testing::ValuesIn(PROGRAMS),
+                                          testing::ValuesIn(NON_BLOCKING_ENDS)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 } // namespace

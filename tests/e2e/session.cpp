@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: MIT
+#include "session.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+#include "descriptors.h"
+#include "launching.h"
+#include "program_end.h"
+#include "sleeping_call.h"
+#include "system_checks.h"
+#include "terminal.h"
+
+using namespace harness;
+
+namespace {
+
+// One standard stream of a session: the terminal, or a pipe whose other
+// end this process keeps, read from when the child writes.
+void open_stream(bool on_terminal, const Fd& slave, Fd& child_end, Fd& kept_end, bool child_reads)
+{
+    if (on_terminal)
+        child_end.reset(duplicate(slave.get()));
+    else if (child_reads)
+        make_pipe(child_end, kept_end);
+    else
+        make_pipe(kept_end, child_end);
+}
+
+// The capacity of the program's output pipe, set as asked where it can be.
+std::size_t sized_output_pipe(int child_end, int asked)
+{
+    if (asked > 0 && system_checks().pipe_sizes)
+        return static_cast<std::size_t>(set_pipe_size(child_end, asked));
+    return default_pipe_capacity();
+}
+
+// Checks holds until it is true, or the program has ended, or the deadline
+// passes. Nothing signals when a process falls asleep, so the condition is
+// looked at again every millisecond; no verdict rests on the interval.
+template <typename Condition>
+bool wait_until(Condition holds, pid_t child, Clock::time_point deadline)
+{
+    for (;;) {
+        if (has_ended(child))
+            return false;
+        if (holds())
+            return true;
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+}
+
+} // namespace
+
+// The descriptors a session's child gets, and those this side keeps.
+struct harness::SessionEnds {
+    Fd master, slave; // a terminal, when either stream is one
+    Fd child_in, child_out;
+    Fd input_end, output_end; // this side of pipes
+    Fd output_watch;          // the output pipe's writing end, to see it full
+    std::size_t output_capacity = 0;
+};
+
+namespace {
+
+void open_ends(const Streams& streams, SessionEnds& ends)
+{
+    bool typed = streams.input == Input::terminal;
+    bool shown = streams.output == Output::terminal;
+    if ((!typed && streams.input != Input::pipe) || (!shown && streams.output != Output::pipe))
+        throw std::invalid_argument("a session's streams are terminals or pipes");
+    if (typed || shown)
+        open_terminal(ends.master, ends.slave);
+    open_stream(typed, ends.slave, ends.child_in, ends.input_end, true);
+    open_stream(shown, ends.slave, ends.child_out, ends.output_end, false);
+    if (!shown) {
+        ends.output_capacity = sized_output_pipe(ends.child_out.get(), streams.output_pipe_size);
+        if (!system_checks().sleeping_calls)
+            ends.output_watch.reset(duplicate(ends.child_out.get()));
+    }
+    if (streams.nonblocking_input)
+        set_nonblocking(ends.child_in.get());
+    if (streams.nonblocking_output)
+        set_nonblocking(ends.child_out.get());
+}
+
+void close_if_open(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+Session::Session(const std::vector<std::string>& command, milliseconds patience, Streams streams)
+    : streams_(streams), patience_(patience)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    SessionEnds ends;
+    open_ends(streams, ends);
+    ExecImage image(command, {}, false);
+    child_ =
+        start_in_session(image, {ends.child_in.get(), ends.child_out.get(), -1}, ends.slave.get());
+    end_ = std::make_unique<ProgramEnd>(child_);
+    keep(ends);
+}
+
+void Session::keep(SessionEnds& ends)
+{
+    bool shown = streams_.output == Output::terminal;
+    master_ = ends.master.release();
+    slave_ = ends.slave.release();
+    input_end_ = ends.input_end.release();
+    output_end_ = shown ? master_ : ends.output_end.release();
+    output_watch_ = ends.output_watch.release();
+    output_capacity_ = ends.output_capacity;
+    for (int fd : {master_, input_end_, output_end_})
+        if (fd >= 0)
+            set_nonblocking(fd);
+}
+
+Session::~Session()
+{
+    if (child_ > 0) {
+        kill(child_, SIGKILL);
+        end_.reset();
+        waitpid(child_, nullptr, 0);
+    }
+    close_descriptors();
+}
+
+void Session::close_descriptors()
+{
+    if (output_end_ == master_)
+        output_end_ = -1;
+    for (int* fd : {&master_, &slave_, &input_end_, &output_end_, &output_watch_})
+        close_if_open(*fd);
+}
+
+void Session::type(std::string_view keys)
+{
+    int fd = streams_.input == Input::terminal ? master_ : input_end_;
+    if (fd < 0 || !write_all(fd, keys, end_->descriptor()))
+        fail("typing");
+}
+
+bool Session::drain(std::string& into, std::size_t most)
+{
+    long got = 0;
+    for (std::size_t taken = 0; taken < most; taken += static_cast<std::size_t>(got))
+        if ((got = read_some(output_end_, into, most - taken)) <= 0)
+            return got == 0;
+    return true;
+}
+
+std::string Session::written(std::size_t most)
+{
+    std::string bytes = arrived_.substr(0, most);
+    arrived_.erase(0, bytes.size());
+    drain(bytes, most - bytes.size());
+    return bytes;
+}
+
+// Typed keys reach the terminal's line discipline from a work queue, a
+// moment after they are written; a poll of the terminal hands it what is
+// queued first, and reports input while any line or Ctrl-D typed so far is
+// unread (the count of unread bytes leaves out a Ctrl-D alone on its line).
+// A pipe counts what was written to it.
+bool Session::nothing_unread() const
+{
+    if (streams_.input == Input::terminal)
+        return !has_input(slave_);
+    return input_end_ < 0 || unread_bytes(input_end_) == 0;
+}
+
+bool Session::shown_arrived(std::size_t size)
+{
+    drain(arrived_);
+    return arrived_.size() >= size;
+}
+
+bool Session::waits_for_input(std::string_view shown)
+{
+    Clock::time_point deadline = Clock::now() + patience_;
+    if (system_checks().sleeping_calls)
+        return wait_until(
+            [this] { return nothing_unread() && sleeps_on(child_, STDIN_FILENO, POLLIN); }, child_,
+            deadline);
+    return wait_until(
+        [this, size = shown.size()] { return shown_arrived(size) && nothing_unread(); }, child_,
+        deadline);
+}
+
+// The program sleeps for room while its last output is still unread; once
+// this side has read it, that sleep is over, though /proc may not show it
+// yet. Where the sleep cannot be seen, a device with no room is one that a
+// program with more to write must wait for.
+bool Session::waits_for_output_room()
+{
+    Clock::time_point deadline = Clock::now() + patience_;
+    if (system_checks().sleeping_calls)
+        return wait_until(
+            [this] { return has_input(output_end_) && sleeps_on(child_, STDOUT_FILENO, POLLOUT); },
+            child_, deadline);
+    int device = output_watch_ >= 0 ? output_watch_ : slave_;
+    return wait_until([this, device] { return has_input(output_end_) && !has_room(device); },
+                      child_, deadline);
+}
+
+void Session::reap_child(Outcome& outcome)
+{
+    end_.reset();
+    reap(child_, outcome);
+    child_ = -1;
+}
+
+Outcome Session::finish()
+{
+    Outcome outcome;
+    outcome.output = std::move(arrived_);
+    arrived_.clear();
+    close_if_open(input_end_);
+    // The output is read while the program runs on, so that it cannot
+    // stall on a full pipe or terminal.
+    Clock::time_point deadline = Clock::now() + patience_;
+    int ended = end_->descriptor();
+    for (bool running = !has_ended(child_); running;) {
+        int watched = drain(outcome.output) ? output_end_ : ended;
+        Event event = wait_for(watched, POLLIN, ended, milliseconds_until(deadline));
+        running = event == Event::ready;
+        if (event == Event::timed_out) {
+            outcome.timed_out = true;
+            kill(child_, SIGKILL);
+        }
+    }
+    reap_child(outcome);
+    // Now only a helper the program left can hold the terminal or the pipe:
+    // the reads below take everything the program wrote, up to EIO or the
+    // pipe's end once nobody holds it, or until nothing is left while a
+    // helper does.
+    close_if_open(slave_);
+    close_if_open(output_watch_);
+    drain(outcome.output);
+    outcome.output_size = outcome.output.size();
+    return outcome;
+}

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include "sleeping_call.h"
+
+#ifdef __linux__
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "descriptors.h"
+
+namespace harness {
+
+namespace {
+
+// The first line of /proc/PID/syscall: the call number and its arguments
+// while the process sleeps, "running" otherwise; empty when it cannot be
+// read.
+std::string syscall_line(pid_t pid)
+{
+    std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+    Fd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::string text;
+    if (file.get() < 0 || read_some(file.get(), text, 256) <= 0)
+        return "";
+    return text.substr(0, text.find('\n'));
+}
+
+// Copies size bytes at address in process pid to here.
+bool read_memory(pid_t pid, void* here, unsigned long address, std::size_t size)
+{
+    iovec local{here, size};
+    iovec remote{reinterpret_cast<void*>(address), size};
+    return process_vm_readv(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(size);
+}
+
+// Whether the pollfd array at address in process pid asks for event on fd.
+bool polls_for(pid_t pid, unsigned long address, unsigned long count, int fd, short event)
+{
+    pollfd asked[8];
+    if (count == 0 || count > std::size(asked) ||
+        !read_memory(pid, asked, address, count * sizeof(pollfd)))
+        return false;
+    return std::any_of(asked, asked + count,
+                       [&](const pollfd& p) { return p.fd == fd && (p.events & event) != 0; });
+}
+
+bool is_poll(long call)
+{
+#ifdef SYS_poll
+    if (call == SYS_poll)
+        return true;
+#endif
+    return call == SYS_ppoll;
+}
+
+} // namespace
+
+bool sleeping_calls_visible()
+{
+    int here = 0;
+    int copy = 1;
+    return !syscall_line(getpid()).empty() &&
+           read_memory(getpid(), &copy, reinterpret_cast<unsigned long>(&here), sizeof here) &&
+           copy == here;
+}
+
+bool sleeps_on(pid_t pid, int fd, short event)
+{
+    long call = -1;
+    unsigned long first = 0;
+    unsigned long second = 0;
+    if (std::sscanf(syscall_line(pid).c_str(), "%ld %lx %lx", &call, &first, &second) != 3)
+        return false;
+    if (call == (event == POLLIN ? SYS_read : SYS_write))
+        return first == static_cast<unsigned long>(fd);
+    return is_poll(call) && polls_for(pid, first, second, fd, event);
+}
+
+} // namespace harness
+
+#else
+
+namespace harness {
+
+bool sleeping_calls_visible()
+{
+    return false;
+}
+
+bool sleeps_on(pid_t, int, short)
+{
+    return false;
+}
+
+} // namespace harness
+
+#endif
