@@ -64,7 +64,10 @@ struct harness::SessionEnds {
     Fd master, slave; // a terminal, when either stream is one
     Fd child_in, child_out;
     Fd input_end, output_end; // this side of pipes
-    Fd output_watch;          // the output pipe's writing end, to see it full
+    // Where the sleep cannot be seen: the input pipe's reading end, to count
+    // what is unread, which not every system counts at the writing end; the
+    // output pipe's writing end, to see it full.
+    Fd input_watch, output_watch;
     std::size_t output_capacity = 0;
 };
 
@@ -80,9 +83,12 @@ void open_ends(const Streams& streams, SessionEnds& ends)
         open_terminal(ends.master, ends.slave);
     open_stream(typed, ends.slave, ends.child_in, ends.input_end, true);
     open_stream(shown, ends.slave, ends.child_out, ends.output_end, false);
+    bool watched = !system_checks().sleeping_calls;
+    if (!typed && watched)
+        ends.input_watch.reset(duplicate(ends.child_in.get()));
     if (!shown) {
         ends.output_capacity = sized_output_pipe(ends.child_out.get(), streams.output_pipe_size);
-        if (!system_checks().sleeping_calls)
+        if (watched)
             ends.output_watch.reset(duplicate(ends.child_out.get()));
     }
     if (streams.nonblocking_input)
@@ -120,6 +126,7 @@ void Session::keep(SessionEnds& ends)
     slave_ = ends.slave.release();
     input_end_ = ends.input_end.release();
     output_end_ = shown ? master_ : ends.output_end.release();
+    input_watch_ = ends.input_watch.release();
     output_watch_ = ends.output_watch.release();
     output_capacity_ = ends.output_capacity;
     for (int fd : {master_, input_end_, output_end_})
@@ -141,7 +148,7 @@ void Session::close_descriptors()
 {
     if (output_end_ == master_)
         output_end_ = -1;
-    for (int* fd : {&master_, &slave_, &input_end_, &output_end_, &output_watch_})
+    for (int* fd : {&master_, &slave_, &input_end_, &output_end_, &input_watch_, &output_watch_})
         close_if_open(*fd);
 }
 
@@ -178,7 +185,8 @@ bool Session::nothing_unread() const
 {
     if (streams_.input == Input::terminal)
         return !has_input(slave_);
-    return input_end_ < 0 || unread_bytes(input_end_) == 0;
+    int counted = input_watch_ >= 0 ? input_watch_ : input_end_;
+    return counted < 0 || unread_bytes(counted) == 0;
 }
 
 bool Session::shown_arrived(std::size_t size)

@@ -102,6 +102,7 @@ class Session {
     int slave_ = -1;        // kept open to look at the terminal's input queue
     int input_end_ = -1;    // this side of an input pipe
     int output_end_ = -1;   // where the output is read: the master or a pipe's end
+    int input_watch_ = -1;  // the program's input pipe, to count what is unread
     int output_watch_ = -1; // the program's output pipe, to see it full
     std::size_t output_capacity_ = 0;
     std::string arrived_; // read ahead of written() to see what was shown
