@@ -167,7 +167,14 @@ class Shimmed {
     std::vector<std::string> shim_environment(const std::vector<std::string>& settings) const
     {
         std::vector<std::string> environment = settings;
+#ifdef __APPLE__
+        // macOS's dynamic linker binds a call to the library it was linked
+        // against unless told to look every symbol up in load order.
+        environment.push_back(std::string("DYLD_INSERT_LIBRARIES=") + FAULT_SHIM_PATH);
+        environment.push_back("DYLD_FORCE_FLAT_NAMESPACE=1");
+#else
         environment.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM_PATH);
+#endif
         environment.push_back("FAULT_LOG=" + log_path.string());
         const char* asan = std::getenv("ASAN_OPTIONS");
         environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
@@ -175,7 +182,10 @@ class Shimmed {
         return environment;
     }
 
-    ~Shimmed() { std::filesystem::remove(log_path); }
+    ~Shimmed()
+    {
+        std::filesystem::remove(log_path);
+    }
 
     std::filesystem::path log_path = unique_log_path();
 };
