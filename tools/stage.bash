@@ -1,0 +1,136 @@
+# SPDX-License-Identifier: MIT
+# What the CI stages share, sourced by each: counters of passed and failed
+# checks, checks whose output is the list of problems, build steps that show
+# their output only when they fail, timings, the install of what is missing
+# from Debian, the tally of a GoogleTest run, and the closing summary.
+#
+# A stage sets, before sourcing this:
+#   STAGE      its name, which prefixes its messages and its closing line
+#   STAGE_LOG  the file that quiet build steps write to
+# and ends with `stage_summary`, whose status is the stage's.
+
+stage_passed=0
+stage_failed=0
+stage_failures=()
+stage_timings=()
+stage_started=$(date +%s.%N)
+
+now() { date +%s.%N; }
+since() { awk -v start="$1" -v end="$(now)" 'BEGIN { printf "%.1f", end - start }'; }
+
+# timing WHAT START: records how long WHAT took since START.
+timing() { stage_timings+=("$1: $(since "$2") s"); }
+
+pass() {
+    stage_passed=$((stage_passed + 1))
+    echo "ok   $1"
+}
+
+# fail NAME [DETAIL...]: a failed check, each detail on a line of its own.
+fail() {
+    stage_failed=$((stage_failed + 1))
+    stage_failures+=("$1")
+    echo "FAIL $1"
+    [[ $# -lt 2 ]] || printf '     %s\n' "${@:2}"
+}
+
+# check NAME COMMAND...: passes when the command succeeds and prints nothing;
+# what it prints is the list of problems.
+check() {
+    local name=$1 out status=0
+    shift
+    out=$("$@" 2>&1) || status=$?
+    if [[ $status -eq 0 && -z $out ]]; then
+        pass "$name"
+        return
+    fi
+    local lines=()
+    [[ -z $out ]] || mapfile -t lines <<<"$out"
+    [[ $status -eq 0 ]] || lines+=("status $status")
+    fail "$name" "${lines[@]}"
+}
+
+# quietly COMMAND...: a build step, niced, its output kept in $STAGE_LOG and
+# shown whole only when it fails, which ends the stage.
+quietly() {
+    if ! nice "$@" >"$STAGE_LOG" 2>&1; then
+        cat "$STAGE_LOG"
+        echo "$STAGE: the build failed: $*" >&2
+        exit 1
+    fi
+}
+
+# install_missing [COMMAND:PACKAGE | /PATH:PACKAGE]...: installs from Debian,
+# in one go, the package of each command not on PATH and of each file that
+# does not exist. Installing needs root; without it the stage ends.
+install_missing() {
+    local pair what package missing=()
+    for pair in "$@"; do
+        what=${pair%%:*}
+        package=${pair#*:}
+        if [[ $what == /* ]]; then
+            [[ -e $what ]] || missing+=("$package")
+        else
+            command -v "$what" >/dev/null || missing+=("$package")
+        fi
+    done
+    [[ ${#missing[@]} -gt 0 ]] || return 0
+    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "$STAGE: ${missing[*]} missing, and installing them needs root" >&2
+        exit 2
+    fi
+    echo "== installing ${missing[*]} from Debian"
+    local start
+    start=$(now)
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q >/dev/null
+    apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+    timing "installing ${missing[*]}" "$start"
+}
+
+# gtest_tally LOG: the counts of a GoogleTest program's report in LOG, as
+# "PASSED FAILED" (FAILED empty when none failed, both empty when the
+# program ended before its report).
+gtest_tally() {
+    local ok bad
+    ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$1")
+    bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below:$/\1/p' "$1")
+    echo "${ok:-} ${bad:-}"
+}
+
+# gtest_failed_cases LOG: the names of the cases a GoogleTest report lists
+# as failed, one a line.
+gtest_failed_cases() {
+    awk '/listed below:$/ { listed = 1; next }
+         listed && /^\[  FAILED  \]/ { sub(/^\[  FAILED  \] /, ""); sub(/, where .*/, ""); print }' "$1"
+}
+
+# count_gtest_run WHAT STATUS LOG: adds a GoogleTest program's cases to the
+# counters; a program that ended before its report is one failure.
+count_gtest_run() {
+    local what=$1 status=$2 log=$3 ok bad
+    read -r ok bad <<<"$(gtest_tally "$log")"
+    stage_passed=$((stage_passed + ${ok:-0}))
+    echo "ok   $what: ${ok:-0} cases"
+    if [[ -n $bad ]]; then
+        stage_failed=$((stage_failed + bad))
+        stage_failures+=("$what: see $log")
+        echo "FAIL $what: $bad cases"
+        gtest_failed_cases "$log" | head -n 40 | sed 's/^/     /'
+    elif [[ $status -ne 0 || -z $ok ]]; then
+        fail "$what: ended with status $status before its report" "see $log"
+    fi
+}
+
+# The timings, the failed checks and "STAGE: N passed, N failed"; the status
+# is 1 when any check failed.
+stage_summary() {
+    echo
+    echo "== summary"
+    [[ ${#stage_timings[@]} -eq 0 ]] || printf '   %s\n' "${stage_timings[@]}"
+    echo "   whole run: $(since "$stage_started") s"
+    [[ $stage_failed -eq 0 ]] || printf 'failed: %s\n' "${stage_failures[@]}"
+    echo "$STAGE: $stage_passed passed, $stage_failed failed"
+    [[ $stage_failed -eq 0 ]]
+}
