@@ -14,8 +14,8 @@ if(LINUX_TARBALL)
     message(FATAL_ERROR "LINUX_TARBALL packages programs built for Linux, not for ${CMAKE_SYSTEM_NAME}")
   endif()
   # Its programs must run on whatever C library the distribution has, or none.
-  if(NOT LINK_STATIC)
-    message(FATAL_ERROR "LINUX_TARBALL holds statically linked programs: set LINK_STATIC=ON")
+  if(NOT PROGRAMS_STATIC)
+    message(FATAL_ERROR "LINUX_TARBALL holds statically linked programs, which this build does not link")
   endif()
 endif()
 

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The options each toolchain takes: warnings and code generation chosen by
-# compiler, static linking where the platform has a static C library, and
-# each linker option only once the linker has been seen to take it.
+# compiler, static linking where the toolchain can link that way, and each
+# linker option only once the linker has been seen to take it.
 include(CheckLinkerFlag)
 
 add_library(project_warnings INTERFACE)
@@ -33,20 +33,63 @@ if(LINKER_TAKES_AS_NEEDED)
   target_link_options(link_as_needed INTERFACE LINKER:--as-needed)
 endif()
 
-# How the two programs are linked: statically, so that a run maps and
-# relocates nothing else; otherwise against the C library alone. With MSVC
-# the static choice is the static runtime, for every target of the build,
-# since objects of both runtimes do not link together.
+# How the two programs are linked: statically where the toolchain can, so
+# that a run maps and relocates nothing else; otherwise against the C
+# library alone. LINK_STATIC=AUTO finds out by linking a program with
+# -static, since a distribution may install its C and C++ libraries without
+# their static archives; ON insists and stops where it cannot be done. With
+# MSVC the static choice is the static runtime, for every target of the
+# build, since objects of both runtimes do not link together.
 add_library(program_link INTERFACE)
-if(LINK_STATIC AND MSVC)
-  set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
-elseif(LINK_STATIC)
-  check_linker_flag(CXX -static LINKER_TAKES_STATIC)
-  if(NOT LINKER_TAKES_STATIC)
-    message(FATAL_ERROR "LINK_STATIC is on, but this toolchain cannot link a program "
-      "statically (no static C library?): configure with -DLINK_STATIC=OFF")
+string(TOUPPER "${LINK_STATIC}" link_static_choice)
+set(PROGRAMS_STATIC OFF)
+if(MSVC)
+  set(PROGRAMS_STATIC ${LINK_STATIC})
+  set(link_static_reason "the static runtime is chosen by LINK_STATIC=ON alone")
+  if(link_static_choice STREQUAL "AUTO")
+    set(PROGRAMS_STATIC OFF)
   endif()
-  target_link_options(program_link INTERFACE -static)
+  if(PROGRAMS_STATIC)
+    set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+  endif()
+elseif(link_static_choice STREQUAL "AUTO" AND APPLE)
+  set(link_static_reason "macOS links no program statically")
+elseif(link_static_choice STREQUAL "AUTO" AND DEBIAN_PACKAGE)
+  set(link_static_reason "a Debian package links against the C library")
+elseif(link_static_choice STREQUAL "AUTO" OR LINK_STATIC)
+  check_linker_flag(CXX -static LINKER_TAKES_STATIC)
+  if(LINKER_TAKES_STATIC)
+    set(PROGRAMS_STATIC ON)
+    set(link_static_reason "this toolchain links a program with -static")
+  elseif(link_static_choice STREQUAL "AUTO")
+    set(link_static_reason "this toolchain cannot link a program with -static (no static C or C++ library installed)")
+  else()
+    message(FATAL_ERROR "LINK_STATIC is ON, but this toolchain cannot link a program with -static: "
+      "install the static C and C++ libraries (glibc-static and libstdc++-static on Fedora, "
+      "glibc-devel-static and libstdc++-devel-static on openSUSE) or configure with -DLINK_STATIC=OFF")
+  endif()
 else()
+  set(link_static_reason "LINK_STATIC is ${LINK_STATIC}")
+endif()
+if(PROGRAMS_STATIC)
+  message(STATUS "The programs are linked statically: ${link_static_reason}")
+  if(NOT MSVC)
+    target_link_options(program_link INTERFACE -static)
+  endif()
+else()
+  message(STATUS "The programs are linked dynamically: ${link_static_reason}")
   target_link_libraries(program_link INTERFACE link_as_needed)
+endif()
+
+# What the tests, fuzz targets and tools build with, on top of the warnings:
+# they throw and catch, as the compiler's default has it, and they build
+# strings, where GCC 12 warns at -O3 of overlapping copies inside C++20's
+# std::string that cannot happen (a false positive fixed in GCC 13).
+add_library(test_options INTERFACE)
+target_link_libraries(test_options INTERFACE project_warnings)
+if(MSVC)
+  target_compile_options(test_options INTERFACE /EHsc)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(test_options INTERFACE -Wno-restrict)
 endif()

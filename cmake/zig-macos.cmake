@@ -17,6 +17,10 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZIG ZIG_TARGET)
 
 set(CMAKE_CXX_COMPILER ${ZIG} c++ -target ${ZIG_TARGET})
 set(CMAKE_C_COMPILER ${ZIG} cc -target ${ZIG_TARGET})
+# A project that enables a second language (GoogleTest's) looks for the tool
+# that rewrites a Mach-O file's library paths, which zig does not carry;
+# LLVM's does the same work.
+find_program(CMAKE_INSTALL_NAME_TOOL NAMES llvm-install-name-tool-14 llvm-install-name-tool install_name_tool REQUIRED)
 # CMake learns the pointer size from a probe that passes -v to the linker,
 # which zig's linker does not take; both targets are 64-bit.
 set(CMAKE_SIZEOF_VOID_P 8)

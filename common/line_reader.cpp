@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "line_reader.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -101,6 +102,7 @@ std::size_t take_rest_by_rules(TextInput& input, char* buffer, std::size_t room,
 // takes no rule but the run's.
 int read_answer(TextInput& input, char* buffer, int size) noexcept
 {
+    assert(size >= 1); // room for the zero byte; below it, size - 1 wraps
     auto room = static_cast<std::size_t>(size - 1);
     std::size_t count = take_plain_bytes(input, buffer, room);
     if (!input.holds_given_back && input.next < input.end && input.chunk[input.next] == '\n')

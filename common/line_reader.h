@@ -29,8 +29,9 @@ struct TextInput {
     unsigned char chunk[INPUT_CHUNK_SIZE] = {};
 };
 
-// Reads one line of input into buffer: at most size - 1 characters and a
-// zero byte; returns the count stored. The line feed that ends the line is
+// Reads one line of input into buffer, which holds size bytes, size at
+// least 1: at most size - 1 characters and a zero byte; returns the count
+// stored. The line feed that ends the line is
 // consumed, never stored; the rest of a longer line stays for the next call.
 // Every other byte, zero and 0x80 to 0xFF included, is stored as it came.
 // Input that ends or fails first gives what was stored before it.

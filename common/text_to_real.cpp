@@ -2,6 +2,7 @@
 // Decimal text to the nearest double: an exact answer for short texts from
 // double arithmetic, otherwise a close guess corrected by exact comparisons
 // with the halfway points next to it.
+#include <cassert>
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,8 @@ struct Big {
     int size;
 };
 
+// The callers keep every product within BIG_LIMBS: the digits kept and the
+// exponent are clamped so that it cannot overflow.
 void multiply_add(Big& n, std::uint32_t factor, std::uint32_t addend) noexcept
 {
     std::uint64_t carry = addend;
@@ -34,8 +37,11 @@ void multiply_add(Big& n, std::uint32_t factor, std::uint32_t addend) noexcept
         n.limb[i] = static_cast<std::uint32_t>(product);
         carry = product >> 32;
     }
-    if (carry != 0 && n.size < BIG_LIMBS)
-        n.limb[n.size++] = static_cast<std::uint32_t>(carry);
+    if (carry != 0) {
+        assert(n.size < BIG_LIMBS);
+        if (n.size < BIG_LIMBS)
+            n.limb[n.size++] = static_cast<std::uint32_t>(carry);
+    }
 }
 
 void multiply_by_power_of_5(Big& n, std::ptrdiff_t exponent) noexcept
@@ -49,11 +55,15 @@ void multiply_by_power_of_5(Big& n, std::ptrdiff_t exponent) noexcept
     multiply_add(n, rest, 0);
 }
 
+// The callers keep the shifted value within BIG_LIMBS, as for multiply_add.
 void shift_left(Big& n, std::ptrdiff_t bits) noexcept
 {
     auto limbs = static_cast<int>(bits / 32);
     auto shift = static_cast<unsigned>(bits % 32);
-    if (n.size == 0 || n.size + limbs >= BIG_LIMBS)
+    if (n.size == 0)
+        return;
+    assert(n.size + limbs < BIG_LIMBS);
+    if (n.size + limbs >= BIG_LIMBS)
         return;
     n.limb[n.size] = 0;
     for (int i = n.size; i >= 0; --i) {

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "harness_config.h"
+
 namespace harness {
 
 void fail(const char* what)
@@ -66,7 +68,7 @@ int duplicate(int fd)
 
 bool pipe_sizes_settable()
 {
-#ifdef F_SETPIPE_SZ
+#if HARNESS_HAS_PIPE_SIZES
     Fd read_end, write_end;
     make_pipe(read_end, write_end);
     return fcntl(write_end.get(), F_SETPIPE_SZ, 1) >= 0;
@@ -77,7 +79,7 @@ bool pipe_sizes_settable()
 
 int set_pipe_size(int fd, int bytes)
 {
-#ifdef F_SETPIPE_SZ
+#if HARNESS_HAS_PIPE_SIZES
     int size = fcntl(fd, F_SETPIPE_SZ, bytes);
     if (size >= 0)
         return size;

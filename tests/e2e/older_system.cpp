@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Preloaded into a test program: the system as an older kernel, WSL1 or
 // another POSIX system shows it, so that the harness takes its fallbacks.
-// pidfd_open fails with ENOSYS (before Linux 5.3), /proc/PID/syscall is
-// missing (ENOENT), and a pipe's size cannot be set (EINVAL, before
-// 2.6.35). It takes LD_PRELOAD out of the environment at load, so that the
-// programs the tests start meet the system as it is: they use none of this.
+// pidfd_open fails with ENOSYS (before Linux 5.3); a pipe's size cannot be
+// set (EINVAL, before 2.6.35); and the process sees its own
+// /proc/PID/syscall and memory but not another's, as under Yama's
+// ptrace_scope 2 or 3: other processes' entries are missing (ENOENT) and
+// their memory is not to be read (EPERM). It takes itself out of the
+// environment at load, so that the programs the tests start meet the system
+// as it is: they use none of this. Built only where the configure step
+// found these Linux facilities (facilities.cmake).
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,15 +21,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
 __attribute__((constructor)) void leave_children_alone()
 {
-    unsetenv("LD_PRELOAD");
+    unsetenv(PRELOAD_VARIABLE);
 }
 
-// /proc/PID/syscall, /proc/self/syscall, /proc/PID/task/TID/syscall.
+// Whether the /proc entry that path begins with, after the prefix, is this
+// process's own: self, thread-self or its number.
+bool own_entry(const char* entry)
+{
+    char own[32];
+    std::snprintf(own, sizeof own, "%ld/", static_cast<long>(getpid()));
+    for (const char* name : {"self/", "thread-self/", static_cast<const char*>(own)})
+        if (std::strncmp(entry, name, std::strlen(name)) == 0)
+            return true;
+    return false;
+}
+
+// /proc/PID/syscall and /proc/PID/task/TID/syscall of another process.
 bool hidden(const char* path)
 {
     static const char prefix[] = "/proc/";
@@ -33,7 +51,8 @@ bool hidden(const char* path)
         return false;
     std::size_t length = std::strlen(path);
     return length >= sizeof suffix - 1 &&
-           std::strcmp(path + length - (sizeof suffix - 1), suffix) == 0;
+           std::strcmp(path + length - (sizeof suffix - 1), suffix) == 0 &&
+           !own_entry(path + sizeof prefix - 1);
 }
 
 // True, with errno set, for a path this system does not have.
@@ -48,9 +67,11 @@ bool refused(const char* path)
 // The mode argument, present when the flags create a file.
 mode_t mode_of(int flags, va_list arguments)
 {
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE)
-        return static_cast<mode_t>(va_arg(arguments, unsigned int));
-    return 0;
+    bool creates = (flags & O_CREAT) != 0;
+#ifdef O_TMPFILE
+    creates = creates || (flags & O_TMPFILE) == O_TMPFILE;
+#endif
+    return creates ? static_cast<mode_t>(va_arg(arguments, unsigned int)) : 0;
 }
 
 template <typename Call> Call next(const char* name)
@@ -63,6 +84,8 @@ using OpenAtCall = int (*)(int, const char*, int, ...);
 using FopenCall = FILE* (*)(const char*, const char*);
 using FcntlCall = int (*)(int, int, ...);
 using SyscallCall = long (*)(long, ...);
+using ProcessVmReadvCall = ssize_t (*)(pid_t, const iovec*, unsigned long, const iovec*,
+                                       unsigned long, unsigned long);
 
 int open_with(OpenCall call, const char* path, int flags, va_list arguments)
 {
@@ -163,6 +186,18 @@ int fcntl64(int fd, int command, ...)
     int result = fcntl_with(call, fd, command, arguments);
     va_end(arguments);
     return result;
+}
+
+ssize_t process_vm_readv(pid_t pid, const iovec* local, unsigned long local_count,
+                         const iovec* remote, unsigned long remote_count,
+                         unsigned long flags) noexcept
+{
+    static auto call = next<ProcessVmReadvCall>("process_vm_readv");
+    if (pid != getpid()) {
+        errno = EPERM;
+        return -1;
+    }
+    return call(pid, local, local_count, remote, remote_count, flags);
 }
 
 int pidfd_open(pid_t, unsigned int)

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "program_end.h"
 
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "harness_config.h"
 #include "system_checks.h"
+
+#if HARNESS_HAS_PIDFD_OPEN
+#include <sys/syscall.h>
+#endif
 
 namespace harness {
 
@@ -16,7 +20,7 @@ namespace {
 // A pidfd for pid, or -1 where the system has none.
 int pidfd_of(pid_t pid)
 {
-#ifdef SYS_pidfd_open
+#if HARNESS_HAS_PIDFD_OPEN
     return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 #else
     (void)pid;

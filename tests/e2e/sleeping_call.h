@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 // What a sleeping process waits for, as Linux shows it: the system call in
-// /proc/PID/syscall, and the poll array it passed, read from its memory.
+// /proc/PID/syscall, and the poll array it passed, read from its memory
+// (sleeping_call_proc.cpp). Elsewhere nothing shows it
+// (sleeping_call_unseen.cpp); the configure step picks one.
 #pragma once
 
 #include <sys/types.h>
 
 namespace harness {
 
-// Whether this system shows the call a process sleeps in and lets its
-// memory be read; false elsewhere, and where /proc or process_vm_readv is
-// missing or forbidden.
+// Whether this system shows the call a child of this process sleeps in and
+// lets its memory be read; false elsewhere, and where /proc or
+// process_vm_readv is missing or forbidden for children.
 bool sleeping_calls_visible();
 
 // Whether pid sleeps reading fd (event POLLIN) or writing it (POLLOUT), or

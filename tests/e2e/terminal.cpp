@@ -1,18 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "terminal.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <termios.h>
-
-// openpty's header differs: glibc and musl, macOS and NetBSD/OpenBSD, FreeBSD.
-#if __has_include(<pty.h>)
-#include <pty.h>
-#elif __has_include(<util.h>)
-#include <util.h>
-#elif __has_include(<libutil.h>)
-#include <libutil.h>
-#else
-#error "no header declares openpty"
-#endif
 
 namespace harness {
 
@@ -43,16 +34,23 @@ termios console_settings()
 
 } // namespace
 
+// POSIX's way, the same on every system: a master, its slave unlocked and
+// opened by name, not as this process's controlling terminal.
 void open_terminal(Fd& master, Fd& slave)
 {
-    int ends[2];
-    termios settings = console_settings();
-    if (openpty(&ends[0], &ends[1], nullptr, &settings, nullptr) != 0)
-        fail("openpty");
-    master.reset(ends[0]);
-    slave.reset(ends[1]);
+    master.reset(posix_openpt(O_RDWR | O_NOCTTY));
+    if (master.get() < 0)
+        fail("posix_openpt");
     set_close_on_exec(master.get());
-    set_close_on_exec(slave.get());
+    if (grantpt(master.get()) != 0 || unlockpt(master.get()) != 0)
+        fail("grantpt");
+    const char* name = ptsname(master.get());
+    if (name == nullptr)
+        fail("ptsname");
+    slave.reset(open_or_fail(name, O_RDWR | O_NOCTTY));
+    termios settings = console_settings();
+    if (tcsetattr(slave.get(), TCSANOW, &settings) != 0)
+        fail("tcsetattr");
 }
 
 } // namespace harness

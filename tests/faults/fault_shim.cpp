@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Loaded with LD_PRELOAD in front of the C library: read() on standard input
+// Loaded in front of the C library by the dynamic linker: read() on standard input
 // and write() on standard output fail with EINTR and move fewer bytes than
 // asked, as slow devices and signals make them do, so that the programs'
 // retry loops run on demand. On a descriptor left non-blocking they also

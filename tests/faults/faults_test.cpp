@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -162,19 +163,16 @@ void PrintTo(Channel channel, std::ostream* out)
 // A program run under the shim, which logs to a file of the test's own.
 class Shimmed {
   protected:
-    // The shim's settings, its log file, and a sanitizer runtime told not to
-    // object to a library loaded in front of it.
+    // The shim's settings, the dynamic linker's (as the configure step found
+    // them: macOS's binds a call to the library it was linked against unless
+    // told to look every symbol up in load order), its log file, and a
+    // sanitizer runtime told not to object to a library loaded in front of it.
     std::vector<std::string> shim_environment(const std::vector<std::string>& settings) const
     {
         std::vector<std::string> environment = settings;
-#ifdef __APPLE__
-        // macOS's dynamic linker binds a call to the library it was linked
-        // against unless told to look every symbol up in load order.
-        environment.push_back(std::string("DYLD_INSERT_LIBRARIES=") + FAULT_SHIM_PATH);
-        environment.push_back("DYLD_FORCE_FLAT_NAMESPACE=1");
-#else
-        environment.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM_PATH);
-#endif
+        environment.push_back(std::string(PRELOAD_VARIABLE) + "=" + FAULT_SHIM_PATH);
+        if (std::string_view(PRELOAD_EXTRA_SETTING) != "")
+            environment.push_back(PRELOAD_EXTRA_SETTING);
         environment.push_back("FAULT_LOG=" + log_path.string());
         const char* asan = std::getenv("ASAN_OPTIONS");
         environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
@@ -182,10 +180,7 @@ class Shimmed {
         return environment;
     }
 
-    ~Shimmed()
-    {
-        std::filesystem::remove(log_path);
-    }
+    ~Shimmed() { std::filesystem::remove(log_path); }
 
     std::filesystem::path log_path = unique_log_path();
 };

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "sleeping_call.h"
 
-#ifdef __linux__
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -63,13 +63,33 @@ bool is_poll(long call)
 
 } // namespace
 
+// A system may show a process its own entry and memory and not those of
+// its children (Yama's ptrace_scope 2 or 3): the probe looks at a child, as
+// the harness will. The child, a copy of this process, holds the same value
+// at the same address, and waits until this side closes the pipe.
 bool sleeping_calls_visible()
 {
-    int here = 0;
-    int copy = 1;
-    return !syscall_line(getpid()).empty() &&
-           read_memory(getpid(), &copy, reinterpret_cast<unsigned long>(&here), sizeof here) &&
-           copy == here;
+    Fd read_end, write_end;
+    make_pipe(read_end, write_end);
+    int here = 0x5eed;
+    pid_t child = fork();
+    if (child < 0)
+        fail("fork");
+    if (child == 0) {
+        close(write_end.get());
+        char byte;
+        while (read(read_end.get(), &byte, 1) < 0 && errno == EINTR) {
+        }
+        _exit(0);
+    }
+    int copy = 0;
+    bool visible = !syscall_line(child).empty() &&
+                   read_memory(child, &copy, reinterpret_cast<unsigned long>(&here), sizeof here) &&
+                   copy == here;
+    write_end.reset();
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return visible;
 }
 
 bool sleeps_on(pid_t pid, int fd, short event)
@@ -85,21 +105,3 @@ bool sleeps_on(pid_t pid, int fd, short event)
 }
 
 } // namespace harness
-
-#else
-
-namespace harness {
-
-bool sleeping_calls_visible()
-{
-    return false;
-}
-
-bool sleeps_on(pid_t, int, short)
-{
-    return false;
-}
-
-} // namespace harness
-
-#endif
