@@ -123,6 +123,49 @@ count_gtest_run() {
     fi
 }
 
+# count_passed COUNT WHAT: COUNT checks passed, reported as one line, as a
+# test runner's report gives them.
+count_passed() {
+    stage_passed=$((stage_passed + $1))
+    echo "ok   $2"
+}
+
+# count_failed COUNT WHAT [DETAIL...]: COUNT checks failed, reported as one
+# failure, each detail on a line of its own.
+count_failed() {
+    stage_failed=$((stage_failed + $1))
+    stage_failures+=("$2")
+    echo "FAIL $2"
+    [[ $# -lt 3 ]] || printf '     %s\n' "${@:3}"
+}
+
+# timing_each WHAT START COUNT: records how long one of COUNT runs of WHAT
+# took, on the mean, since START.
+timing_each() {
+    stage_timings+=("$1: $(awk -v t="$(since "$2")" -v n="$3" 'BEGIN { printf "%.2f", t / n }') s")
+}
+
+# count_ctest_run WHAT STATUS LOG: adds the cases of a CTest run's report in
+# LOG to the counters, its failed cases listed; a run that ended before its
+# report, or with a failure of its own, is one failure.
+count_ctest_run() {
+    local what=$1 status=$2 log=$3 summary total bad
+    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || true)
+    if [[ -z $summary ]]; then
+        fail "$what: CTest ended with status $status before its report" "see $log"
+        return
+    fi
+    bad=$(sed -E 's/.* ([0-9]+) tests? failed out of .*/\1/' <<<"$summary")
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+    count_passed $((total - bad)) "$what: $((total - bad)) cases"
+    if [[ $bad -gt 0 ]]; then
+        count_failed "$bad" "$what: $bad cases: see $log"
+        sed -n '/The following tests FAILED:/,$p' "$log" | head -n 40 | sed 's/^/     /'
+    elif [[ $status -ne 0 ]]; then
+        fail "$what: CTest ended with status $status" "see $log"
+    fi
+}
+
 # The timings, the failed checks and "STAGE: N passed, N failed"; the status
 # is 1 when any check failed.
 stage_summary() {
