@@ -3,7 +3,7 @@
 #   make test             configure, build and run every test (what CI runs first)
 #   make run-riravurare   build riravurare alone and start it
 #   make run-ririvur      the same for ririvur
-#   make package          the Debian package, the Windows ZIP and the Linux tarball, built and checked
+#   make package          every package of a release in build/dist/ with SHA256SUMS, built and checked
 # The run targets leave standard output to the program: configuring and
 # building report on standard error, so `make -s run-riravurare <in >out`
 # puts in out exactly the bytes that riravurare wrote. A program that ends

@@ -1,13 +1,30 @@
 # SPDX-License-Identifier: MIT
 # The flags with which Debian builds the programs it ships: dpkg-buildflags
 # with every hardening feature on (PIE, full RELRO with BIND_NOW, the strong
-# stack protector, fortified functions, format checks), taken from the
-# build machine's dpkg, so that they follow its architecture and release.
-# DEB_*_APPEND and DEB_*_STRIP in the environment adjust them as they would
-# in a package's debian/rules.
+# stack protector, fortified functions, format checks), for the Debian
+# architecture the programs are built for (DEBIAN_ARCHITECTURE, from the
+# toolchain's processor) and taken from the build machine's dpkg, so that
+# they follow that architecture and the release. DEB_*_APPEND and
+# DEB_*_STRIP in the environment adjust them as they would in a package's
+# debian/rules.
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 if(NOT DPKG_BUILDFLAGS)
-  message(FATAL_ERROR "DEBIAN_PACKAGE needs dpkg-buildflags: apt-get install dpkg-dev")
+  message(FATAL_ERROR "dpkg-buildflags is missing: apt-get install dpkg-dev")
+endif()
+
+# Debian's names of the machines that toolchain files name by processor.
+if(CMAKE_CROSSCOMPILING)
+  set(debian_architectures x86_64=amd64 aarch64=arm64 armv7=armhf i686=i386 s390x=s390x)
+  list(FILTER debian_architectures INCLUDE REGEX "^${CMAKE_SYSTEM_PROCESSOR}=")
+  string(REGEX REPLACE ".*=" "" debian_architecture "${debian_architectures}")
+else()
+  execute_process(COMMAND dpkg --print-architecture
+    OUTPUT_VARIABLE debian_architecture OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
+set(DEBIAN_ARCHITECTURE "${debian_architecture}" CACHE STRING
+  "Debian's name of the machine the programs are built for (amd64, arm64, armhf, i386)")
+if(NOT DEBIAN_ARCHITECTURE)
+  message(FATAL_ERROR "No Debian architecture for processor ${CMAKE_SYSTEM_PROCESSOR}: set DEBIAN_ARCHITECTURE")
 endif()
 
 # Run from the source folder, so that its path is mapped to "." in the debug
@@ -15,9 +32,10 @@ endif()
 function(debian_build_flags name out)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
-            ${DPKG_BUILDFLAGS} --get ${name}
+            DEB_HOST_ARCH=${DEBIAN_ARCHITECTURE} ${DPKG_BUILDFLAGS} --get ${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     OUTPUT_VARIABLE flags
+    ERROR_QUIET
     OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)
   set(${out} "${flags}" PARENT_SCOPE)
@@ -41,8 +59,13 @@ foreach(flag IN ITEMS -fstack-clash-protection -fcf-protection)
   endif()
 endforeach()
 
+# The helpers that the compiler calls for arithmetic the machine lacks (on
+# ARMv7, a 64-bit integer to a double) come from libgcc's static archive,
+# so that on every machine the programs need the C library alone.
+string(APPEND deb_ldflags " -static-libgcc")
+
 # The build type's flags come after these: the programs keep the
 # optimisation that the tests and the measurements were made with.
 string(APPEND CMAKE_CXX_FLAGS " ${deb_cppflags} ${deb_cxxflags}")
 string(APPEND CMAKE_EXE_LINKER_FLAGS " ${deb_ldflags}")
-message(STATUS "Debian build flags: ${deb_cppflags} ${deb_cxxflags} | ${deb_ldflags}")
+message(STATUS "Build flags of dpkg-buildflags for ${DEBIAN_ARCHITECTURE}: ${deb_cppflags} ${deb_cxxflags} | ${deb_ldflags}")

@@ -2,7 +2,7 @@
 # What makes the package one that Debian could ship, beside the build flags:
 # the machine-readable copyright made from LICENSE, the changelog of a native
 # package, the section and priority, the dependencies that dpkg-shlibdeps
-# finds, and programs stripped as dh_strip strips them.
+# finds for the architecture the programs are built for.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 
 # The changelog records each released version; the one being built must
@@ -46,18 +46,19 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${CPACK_PACKAGE_NAME})
 
-# dh_strip's options: no symbols but those the dynamic linker needs, and
-# no compiler identification.
-foreach(program IN ITEMS ririvur riravurare)
-  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
-    --remove-section=.note --strip-unneeded
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/$<TARGET_FILE_NAME:${program}>\"
-    COMMAND_ERROR_IS_FATAL ANY)")
-endforeach()
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${DEBIAN_ARCHITECTURE})
+# A cross build finds the other machine's C library in the tree of Debian's
+# cross toolchain, whose package (libc6-ARCH-cross) carries the shlibs of
+# that machine's libc6; dpkg-shlibdeps reads them when told the host
+# architecture, which cpack passes on from this file.
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_FIND_ROOT_PATH}/lib)
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/packaging/cpack-environment.cmake.in cpack-environment.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-environment.cmake)

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The packages that cpack makes from the install rules: with DEBIAN_PACKAGE a
 # Debian package of the programs, their manual pages, the copyright and the
-# changelog; for a Windows build a ZIP of the two .exe files with the licence
+# changelog; with RPM_PACKAGE an RPM of the programs, their manual pages and
+# the licence; for a Windows build a ZIP of the two .exe files with the licence
 # and a README.txt; with LINUX_TARBALL a tarball of the statically linked
 # programs and their manual pages, to unpack and run anywhere, with the
 # licence and a README at its top; otherwise a tarball of what
@@ -21,7 +22,11 @@ endif()
 
 set(CPACK_PACKAGE_NAME ririvur-riravurare)
 set(CPACK_PACKAGE_VENDOR "The ririvur and riravurare developers")
-set(CPACK_PACKAGE_CONTACT "${CPACK_PACKAGE_VENDOR} <ririvur@example.org>")
+# Who answers for the packages: the Debian package's Maintainer and the
+# contact of its copyright file, the RPM's Packager.
+set(PACKAGE_MAINTAINER "${CPACK_PACKAGE_VENDOR} <ririvur@example.org>" CACHE STRING
+  "Name and address of who answers for the packages, as \"NAME <ADDRESS>\"")
+set(CPACK_PACKAGE_CONTACT "${PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "calorie entry dialogue and number reverser for the console, in Hungarian")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -30,8 +35,21 @@ without accents. ririvur asks for the name of a food, a quantity from 1 to 2
 and the calories in 100 g of it, and judges the last two answers. riravurare
 asks for numbers and prints each one read backwards and the sum of the two,
 until a number that reads as 0.")
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_CHECKSUM SHA256)
+
+# The Linux programs are stripped once, as they are installed, with the
+# options of Debian's dh_strip: no symbols but those the dynamic linker
+# needs, and no compiler identification. The Windows programs are stripped
+# by cpack.
+if(CMAKE_SYSTEM_NAME STREQUAL Linux AND CMAKE_STRIP)
+  foreach(program IN ITEMS ririvur riravurare)
+    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+      --remove-section=.note --strip-unneeded
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+      COMMAND_ERROR_IS_FATAL ANY)")
+  endforeach()
+else()
+  set(CPACK_STRIP_FILES ON)
+endif()
 
 set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
 
@@ -43,8 +61,12 @@ if(WIN32)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
     DESTINATION .)
   set(CPACK_GENERATOR ZIP)
+  # Entries in the order of their names, with the time of the last commit.
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/reproducible-zip.cmake)
 elseif(DEBIAN_PACKAGE)
   include(cmake/debian-package.cmake)
+elseif(RPM_PACKAGE)
+  include(cmake/rpm-package.cmake)
 elseif(LINUX_TARBALL)
   # The README names the pages as man/ installs them when gzip is there.
   find_program(GZIP_PROGRAM gzip REQUIRED)
