@@ -53,12 +53,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${DEBIAN_ARCHITECTURE})
-# A cross build finds the other machine's C library in the tree of Debian's
-# cross toolchain, whose package (libc6-ARCH-cross) carries the shlibs of
-# that machine's libc6; dpkg-shlibdeps reads them when told the host
+# For another machine dpkg-shlibdeps reads the symbols of that machine's
+# libc6, installed beside this one's (multiarch), when told the host
 # architecture, which cpack passes on from this file.
-if(CMAKE_CROSSCOMPILING)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_FIND_ROOT_PATH}/lib)
-endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/cpack-environment.cmake.in cpack-environment.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-environment.cmake)

@@ -18,7 +18,7 @@ Architecture|$machine
 Section|utils
 Priority|optional
 Maintainer|[^<>]+ <[^<>@]+@[^<>@]+>
-Depends|libc6(:$machine)? \\(>= [0-9.]+\\)
+Depends|libc6 \\(>= [0-9.]+\\)
 EOF
     # A synopsis and a long description of several lines.
     local description

@@ -38,6 +38,34 @@ install_package_tools() {
         rpmbuild:rpm x86_64-w64-mingw32-g++:g++-mingw-w64-x86-64 \
         aarch64-linux-gnu-g++-12:g++-12-aarch64-linux-gnu arm-linux-gnueabihf-g++-12:g++-12-arm-linux-gnueabihf \
         i686-linux-gnu-g++-12:g++-12-i686-linux-gnu "$@"
+    install_foreign_libc
+}
+
+# dpkg-shlibdeps computes a Debian package's Depends from the symbols file
+# of the C library it links against, which Debian's libc6 for that machine
+# carries (the cross toolchain's copy has none): for each other machine of a
+# .deb row, that libc6 is installed beside this machine's, multiarch.
+install_foreign_libc() {
+    local kind machine toolchain qemu missing=()
+    while read -r kind machine toolchain qemu; do
+        [[ $kind == deb && $toolchain != - && ! -e /var/lib/dpkg/info/libc6:$machine.symbols ]] &&
+            missing+=("$machine")
+    done <<<"$package_table"
+    [[ ${#missing[@]} -gt 0 ]] || return 0
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "$STAGE: libc6 for ${missing[*]} missing, and installing it needs root" >&2
+        exit 2
+    fi
+    echo "== installing libc6 for ${missing[*]} from Debian, beside this machine's"
+    local start arch
+    start=$(now)
+    for arch in "${missing[@]}"; do
+        dpkg --add-architecture "$arch"
+    done
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q >/dev/null
+    apt-get install -y -q --no-install-recommends "${missing[@]/#/libc6:}" >/dev/null
+    timing "installing libc6 for ${missing[*]}" "$start"
 }
 
 # The time of the last commit dates whatever the packages hold, so that two
