@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "words.h"
+
 namespace {
 
 // Past the white space and the sign in front of a number's digits; negative
@@ -104,21 +106,70 @@ std::int32_t backwards_to_int(const char* text) noexcept
 
 } // namespace
 
+namespace {
+
+constexpr std::uint32_t POWERS_OF_TEN[WORD_SIZE + 1] = {1,      10,      100,      1000,     10000,
+                                                        100000, 1000000, 10000000, 100000000};
+
+// A digit run read both ways at once, modulo 2^32: forwards as a number,
+// backwards as the sum of each digit times its weight.
+struct DigitRun {
+    std::uint32_t forwards = 0;
+    std::uint32_t backwards = 0;
+    std::uint32_t weight = 1; // of the next digit backwards
+};
+
+// Adds the digits among the eight bytes at p to run; their count, WORD_SIZE
+// when the run goes on past them. Shifted to the word's last bytes, the
+// digits fold forwards as if led by zeros.
+std::size_t add_digit_word(DigitRun& run, const unsigned char* p) noexcept
+{
+    Word values = digit_values(load_word(p));
+    std::size_t count = first_marked_byte(non_digit_marks(values));
+    values &= first_bytes(count);
+    std::uint32_t power = POWERS_OF_TEN[count];
+    run.forwards = run.forwards * power + fold_digits(values << ((64 - 8 * count) & 63));
+    run.backwards += run.weight * fold_digits_backwards(values);
+    run.weight *= power;
+    return count;
+}
+
+bool has_word_at(const unsigned char* p, const unsigned char* limit) noexcept
+{
+    return limit - p >= static_cast<std::ptrdiff_t>(WORD_SIZE);
+}
+
+// The digit run at p, eight bytes at a time while they lie before limit, the
+// rest one by one; p is left on the byte after the run.
+DigitRun read_digit_run(const unsigned char*& p, const unsigned char* limit) noexcept
+{
+    DigitRun run;
+    std::size_t count = WORD_SIZE;
+    while (count == WORD_SIZE && has_word_at(p, limit)) {
+        count = add_digit_word(run, p);
+        p += count;
+    }
+    if (count < WORD_SIZE)
+        return run;
+    for (; p != limit && is_decimal_digit(*p); ++p, run.weight *= 10u) {
+        auto digit = static_cast<std::uint32_t>(*p - '0');
+        run.forwards = run.forwards * 10u + digit;
+        run.backwards += digit * run.weight;
+    }
+    return run;
+}
+
+} // namespace
+
 // A number as typed, white space and a sign in front of digits that run to
 // the end, reads backwards as its digits alone: the last digit counts most.
 // Both values come from one scan then; any other text is scanned again.
-BothWays text_to_int_both_ways(const char* text) noexcept
+BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept
 {
     bool negative = false;
     const unsigned char* p = skip_to_digits(text, negative);
-    std::uint32_t forwards = 0;
-    std::uint32_t backwards = 0;
-    for (std::uint32_t weight = 1; is_decimal_digit(*p); ++p, weight *= 10u) {
-        auto digit = static_cast<std::uint32_t>(*p - '0');
-        forwards = forwards * 10u + digit;
-        backwards += digit * weight;
-    }
-    BothWays values{to_int32(negative ? 0u - forwards : forwards), to_int32(backwards)};
+    DigitRun run = read_digit_run(p, reinterpret_cast<const unsigned char*>(text) + size);
+    BothWays values{to_int32(negative ? 0u - run.forwards : run.forwards), to_int32(run.backwards)};
     if (*p != '\0')
         values.backwards = backwards_to_int(text);
     return values;
@@ -129,30 +180,30 @@ std::size_t int_text_length(std::int32_t value) noexcept
     return static_cast<std::size_t>(value < 0) + count_digits(magnitude_of(value));
 }
 
-// Ten digits from divisions that wait on no length.
-void int_text_before(std::int32_t value, char* end) noexcept
+// The top two digits from the pair table, the other eight at once, all ten
+// ending at the text's end; the sign, or a byte the caller overwrites, in
+// front of the digits.
+char* int_text_at(std::int32_t value, char* start) noexcept
 {
     std::uint32_t magnitude = magnitude_of(value);
-    std::uint32_t low = magnitude % 100000000;
-    std::uint32_t upper = low / 10000;
-    std::uint32_t lower = low % 10000;
-    std::memcpy(end - 10, digit_pair(magnitude / 100000000), 2);
-    std::memcpy(end - 8, digit_pair(upper / 100), 2);
-    std::memcpy(end - 6, digit_pair(upper % 100), 2);
-    std::memcpy(end - 4, digit_pair(lower / 100), 2);
-    std::memcpy(end - 2, digit_pair(lower % 100), 2);
-    // In front of the digits: the sign, or a byte the caller overwrites.
-    end[-1 - static_cast<std::ptrdiff_t>(count_digits(magnitude))] = '-';
+    std::size_t digits = count_digits(magnitude);
+    char* end = start + static_cast<std::size_t>(value < 0) + digits;
+    std::uint32_t top = magnitude / 100000000;
+    std::memcpy(end - 10, digit_pair(top), 2);
+    store_word(end - 8, eight_digit_characters(magnitude - top * 100000000));
+    end[-1 - static_cast<std::ptrdiff_t>(digits)] = '-';
+    return end;
 }
 
 // The rare caller without room in front of the number: the text is made in
 // a place of its own and copied.
 std::size_t int_to_text(std::int32_t value, char* text) noexcept
 {
-    char place[INT_TEXT_SIZE - 1];
-    int_text_before(value, place + sizeof place);
+    char place[2 * INT_TEXT_SIZE];
     std::size_t length = int_text_length(value);
-    std::memcpy(text, place + sizeof place - length, length);
+    char* start = place + INT_TEXT_SIZE;
+    int_text_at(value, start);
+    std::memcpy(text, start, length);
     text[length] = '\0';
     return length;
 }

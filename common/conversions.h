@@ -38,12 +38,14 @@ constexpr std::int32_t to_int32(std::uint32_t pattern) noexcept
 std::int32_t text_to_int(const char* text) noexcept;
 
 // text_to_int of a text read forwards and of its characters in reverse
-// order, the reverse found without building that text.
+// order, the reverse found without building that text. The text lies in a
+// buffer of which size bytes from text on may be read, its zero among them:
+// digits are read eight bytes at a time where eight lie in the buffer.
 struct BothWays {
     std::int32_t forwards;
     std::int32_t backwards;
 };
-BothWays text_to_int_both_ways(const char* text) noexcept;
+BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept;
 
 // The double nearest to a well-formed quantity text (digits, optionally a
 // point and more digits, at most 127 characters), ties to even, exactly
@@ -62,8 +64,8 @@ std::size_t int_to_text(std::int32_t value, char* text) noexcept;
 std::size_t int_text_length(std::int32_t value) noexcept;
 
 // Writes the text of value, int_text_length(value) characters and no zero,
-// so that it ends just before end. All INT_TEXT_SIZE - 1 bytes in front of
-// end are written, whatever the value: those before the text hold no
+// from start on, and returns its end. The INT_TEXT_SIZE - 1 bytes in front
+// of the end are all written, whatever the value: those before start hold no
 // meaning and are the caller's to overwrite. A reversed number's length and
 // sign are coin tosses to a branch predictor; this takes no branch on them.
-void int_text_before(std::int32_t value, char* end) noexcept;
+char* int_text_at(std::int32_t value, char* start) noexcept;

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    static_cast<long long>(library));
     }
     std::string reversed(std::string_view(c_text).rbegin(), std::string_view(c_text).rend());
-    BothWays both = text_to_int_both_ways(c_text);
+    BothWays both = text_to_int_both_ways(c_text, text.size() + 1);
     FUZZ_CHECK(both.forwards == result, "text_to_int_both_ways read %d forwards, text_to_int %d",
                both.forwards, result);
     std::int32_t backwards = text_to_int(reversed.c_str());
