@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Decimal conversions of answer text, the character classes they rest on and
-// the text form in which messages show integers.
+// Decimal conversions of answer text and the character classes they rest on;
+// the text form in which messages show integers is in int_text.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "int_text.h"
 
 // The classes are fixed bytes, never a locale's: 0x80 to 0xFF belong to none.
 constexpr bool is_white_space(unsigned char c) noexcept
@@ -52,20 +54,3 @@ BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept;
 // rounded however many digits it has. Other text is read up to its first
 // character outside that form.
 double text_to_real(const char* text) noexcept;
-
-// Room for the text form of any 32-bit integer: a sign, ten digits, the zero byte.
-constexpr std::size_t INT_TEXT_SIZE = 12;
-
-// Writes value as an optional minus sign and the digits of its magnitude,
-// zero-terminated, and returns the number of characters before the zero.
-std::size_t int_to_text(std::int32_t value, char* text) noexcept;
-
-// The number of characters int_to_text writes before the zero.
-std::size_t int_text_length(std::int32_t value) noexcept;
-
-// Writes the text of value, int_text_length(value) characters and no zero,
-// from start on, and returns its end. The INT_TEXT_SIZE - 1 bytes in front
-// of the end are all written, whatever the value: those before start hold no
-// meaning and are the caller's to overwrite. A reversed number's length and
-// sign are coin tosses to a branch predictor; this takes no branch on them.
-char* int_text_at(std::int32_t value, char* start) noexcept;

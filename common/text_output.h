@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "conversions.h"
+#include "int_text.h"
 
 // Large, so that bulk output to a file or a pipe costs few system calls.
 constexpr std::size_t OUTPUT_BUFFER_SIZE = 65536;

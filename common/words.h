@@ -57,6 +57,14 @@ constexpr Word first_bytes(std::size_t count) noexcept
     return (Word{1} << (4 * count) << (4 * count)) - 1;
 }
 
+// All ones in the bytes before the first marked byte, zeros from it on; all
+// ones when none is marked. The lowest mark, moved to the bottom of its
+// byte, less one.
+constexpr Word bytes_before_first_mark(Word marks) noexcept
+{
+    return ((marks & (0 - marks)) >> 7) - 1;
+}
+
 // Where the first marked byte is, WORD_SIZE when none is marked.
 constexpr std::size_t first_marked_byte(Word marks) noexcept
 {

@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LineReader, AnswersDoNotDependOnWhereReadsEnd)
 {
     const std::vector<std::string> lines = {
-        "",    "1",      "12345678", "123456789", "a\tb\v\f\x01", "\0\x0E\x1B",
+        "",    "1",    "12345678", "123456789", "a\tb\v\f\x01", "\0\x0E\x1B",
         "\rx", "x\ry", "1234567",  A127,        "\x0C"};
     for (const char* line_end : {"\n", "\r\n"}) {
         std::string stream;

@@ -120,6 +120,20 @@ TEST(Words, FindTheFirstNonDigit)
         [](Word word) { return first_marked_byte(non_digit_marks(digit_values(word))); });
 }
 
+// The mask of the bytes before the first non-digit, for every value of that
+// byte at every position.
+TEST(Words, MaskTheBytesBeforeTheFirstMark)
+{
+    check_every_byte_at_every_position([](unsigned char c) { return c < '0' || c > '9'; },
+                                       [](Word word) {
+                                           Word mask = bytes_before_first_mark(
+                                               non_digit_marks(digit_values(word)));
+                                           std::size_t ones = first_marked_byte(~mask & HIGH_BITS);
+                                           EXPECT_EQ(mask, first_bytes(ones));
+                                           return ones;
+                                       });
+}
+
 // The byte-at-a-time folds: the first digit most significant, or the last.
 std::uint32_t digits_forwards(const Bytes& values, std::size_t count)
 {
