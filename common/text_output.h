@@ -130,20 +130,16 @@ inline void print_number(TextOutput& output, const char* message, std::int32_t v
                  value);
 }
 
-// A run of messages to a file or a pipe, laid out with no check between
-// them: the place of the first when the buffer has room for size bytes, or
-// nullptr (on a console, where each message goes out by itself, or when the
-// buffer has not that room).
-inline char* room_for_messages(TextOutput& output, std::size_t size) noexcept
+// Whether a run of messages of at most size bytes can be laid out at
+// output.buffer + output.used with no check between them: on a file or a
+// pipe with that room left. On a console each message goes out by itself.
+inline bool takes_at_once(const TextOutput& output, std::size_t size) noexcept
 {
-    if (output.console || size > OUTPUT_BUFFER_SIZE - output.used)
-        return nullptr;
-    return output.buffer + output.used;
+    return !output.console && size <= OUTPUT_BUFFER_SIZE - output.used;
 }
 
-// Ends the run of messages that room_for_messages began: end is the byte
-// after the last.
-inline void end_messages(TextOutput& output, char* end) noexcept
+// Ends a run of messages laid out at once: end is the byte after the last.
+inline void end_messages(TextOutput& output, const char* end) noexcept
 {
     output.used = static_cast<std::size_t>(end - output.buffer);
     end_message(output);

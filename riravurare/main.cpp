@@ -26,8 +26,8 @@ void print_answer(TextOutput& output, BothWays numbers) noexcept
 {
     std::int32_t sum = wrapping_sum(numbers.forwards, numbers.backwards);
     bool more = numbers.forwards != 0;
-    if (char* at = room_for_messages(output, longest(REVERSE) + longest(SUM) + PROMPT.size())) {
-        at = put_number_message(at, REVERSE, numbers.backwards);
+    if (takes_at_once(output, longest(REVERSE) + longest(SUM) + PROMPT.size())) {
+        char* at = put_number_message(output.buffer + output.used, REVERSE, numbers.backwards);
         at = put_number_message(at, SUM, sum);
         end_messages(output, more ? put_text(at, PROMPT) : at);
         return;
