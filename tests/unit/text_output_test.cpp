@@ -190,14 +190,14 @@ TEST(MessagesAtOnce, WriteWhatPrintingEachWouldHave)
     std::int32_t value = INT32_MIN;
     for (int i = 0; i < 5000; ++i, value += 858993) { // lengths and signs of every kind
         print_number(each, FIRST, value);
-        print_number(each, SECOND, -value / 7);
+        print_number(each, SECOND, value / -7);
         if (takes_at_once(at_once, LONGEST)) {
             char* at = put_number_message(at_once.buffer + at_once.used, FIRST, value);
-            end_messages(at_once, put_number_message(at, SECOND, -value / 7));
+            end_messages(at_once, put_number_message(at, SECOND, value / -7));
         }
         else {
             print_number(at_once, FIRST, value);
-            print_number(at_once, SECOND, -value / 7);
+            print_number(at_once, SECOND, value / -7);
         }
     }
     EXPECT_EQ(finish_output(each), 0);
