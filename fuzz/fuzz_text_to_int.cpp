@@ -4,7 +4,8 @@
 // is the value modulo 2^32), and the C library's strtoll where the run is
 // short enough for it to be exact. text_to_int_both_ways, which reads digits
 // eight at a time, against text_to_int, which reads them one by one, of the
-// text and of a reversed copy.
+// text and of a reversed copy. The word helpers on the same bytes
+// (fuzz_words.cpp).
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "conversions.h"
 #include "fuzz_check.h"
+#include "fuzz_words.h"
 #include "words.h"
 
 namespace {
@@ -91,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(both.backwards == backwards,
                "text_to_int_both_ways read %d backwards, text_to_int of the reverse %d",
                both.backwards, backwards);
+    check_words(data, size);
     return 0;
 }

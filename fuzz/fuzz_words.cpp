@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The eight-bytes-at-a-time helpers against their byte-at-a-time forms on
-// any bytes: each window of eight bytes of the data searched for control
-// bytes, for any limit and for non-digits; its digits folded both ways; and
-// each four bytes read as a number made into text, eight digits at once and
-// as a whole integer, against the C library's formatting.
+// any bytes, run by fuzz_text_to_int on its data: each window of eight bytes of the data searched
+// for control bytes, for any limit and for non-digits; its digits folded both ways; and each four
+// bytes read as a number made into text, eight digits at once and as a whole integer, against the C
+// library's formatting.
 #include <cstdio>
 #include <cstring>
 
 #include "fuzz_check.h"
+#include "fuzz_words.h"
 #include "int_text.h"
 #include "words.h"
 
@@ -80,12 +81,11 @@ void check_texts(const unsigned char* bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void check_words(const std::uint8_t* data, std::size_t size)
 {
     for (std::size_t at = 0; at + WORD_SIZE <= size; ++at) {
         check_searches(data + at, data[size - 1 - at]);
         check_folds(data + at);
         check_texts(data + at);
     }
-    return 0;
 }
