@@ -119,7 +119,13 @@ BENCHMARK_CAPTURE(bm_text_to_int, full_line, numbers(127, 127));
 // A line of riravurare read both ways: the number and its reverse.
 void bm_text_to_int_both_ways(benchmark::State& state, const Texts& texts)
 {
-    over_texts(state, text_to_int_both_ways, texts);
+    // As riravurare reads them: in a line buffer, read as words up to its end.
+    auto in_line_buffer = [](const char* text) {
+        char line[LINE_BUFFER_SIZE] = {};
+        std::strncpy(line, text, sizeof line - 1);
+        return text_to_int_both_ways(line, sizeof line);
+    };
+    over_texts(state, in_line_buffer, texts);
 }
 BENCHMARK_CAPTURE(bm_text_to_int_both_ways, bulk, numbers(1, 10));
 BENCHMARK_CAPTURE(bm_text_to_int_both_ways, full_line, numbers(127, 127));

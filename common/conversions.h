@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Decimal conversions of answer text, the character classes they rest on and
-// the text form in which messages show integers.
+// Decimal conversions of answer text and the character classes they rest on;
+// the text form in which messages show integers is in int_text.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "int_text.h"
 
 // The classes are fixed bytes, never a locale's: 0x80 to 0xFF belong to none.
 constexpr bool is_white_space(unsigned char c) noexcept
@@ -38,32 +40,17 @@ constexpr std::int32_t to_int32(std::uint32_t pattern) noexcept
 std::int32_t text_to_int(const char* text) noexcept;
 
 // text_to_int of a text read forwards and of its characters in reverse
-// order, the reverse found without building that text.
+// order, the reverse found without building that text. The text lies in a
+// buffer of which size bytes from text on may be read, its zero among them:
+// digits are read eight bytes at a time where eight lie in the buffer.
 struct BothWays {
     std::int32_t forwards;
     std::int32_t backwards;
 };
-BothWays text_to_int_both_ways(const char* text) noexcept;
+BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept;
 
 // The double nearest to a well-formed quantity text (digits, optionally a
 // point and more digits, at most 127 characters), ties to even, exactly
 // rounded however many digits it has. Other text is read up to its first
 // character outside that form.
 double text_to_real(const char* text) noexcept;
-
-// Room for the text form of any 32-bit integer: a sign, ten digits, the zero byte.
-constexpr std::size_t INT_TEXT_SIZE = 12;
-
-// Writes value as an optional minus sign and the digits of its magnitude,
-// zero-terminated, and returns the number of characters before the zero.
-std::size_t int_to_text(std::int32_t value, char* text) noexcept;
-
-// The number of characters int_to_text writes before the zero.
-std::size_t int_text_length(std::int32_t value) noexcept;
-
-// Writes the text of value, int_text_length(value) characters and no zero,
-// so that it ends just before end. All INT_TEXT_SIZE - 1 bytes in front of
-// end are written, whatever the value: those before the text hold no
-// meaning and are the caller's to overwrite. A reversed number's length and
-// sign are coin tosses to a branch predictor; this takes no branch on them.
-void int_text_before(std::int32_t value, char* end) noexcept;

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "words.h"
+
 namespace {
 
 constexpr unsigned char CTRL_Z = 0x1A;
@@ -58,42 +60,67 @@ int next_byte(TextInput& input) noexcept
     return byte;
 }
 
-// Copies the run of bytes that needs no text rule (up to the next LF or CR,
+bool is_line_end(unsigned char byte) noexcept
+{
+    return byte == '\n' || byte == '\r';
+}
+
+// The search for the next LF or CR among the first limit bytes at from, and
+// the copy of the bytes before it to to; their count. Eight bytes at a time
+// while eight remain, each word searched for its first control byte (LF and
+// CR are the last but one and the last below 0x0E): one test, where LF and CR
+// each would take one. A control byte that ends no line is copied and passed.
+std::size_t copy_plain_run(const unsigned char* from, std::size_t limit, char* to) noexcept
+{
+    std::size_t count = 0;
+    while (limit - count >= WORD_SIZE) {
+        std::size_t plain = first_marked_byte(bytes_below_marks(load_word(from + count), '\r' + 1));
+        if (plain == WORD_SIZE) {
+            std::memcpy(to + count, from + count, WORD_SIZE);
+            count += WORD_SIZE;
+            continue;
+        }
+        bool ends = is_line_end(from[count + plain]);
+        std::size_t taken = ends ? plain : plain + 1;
+        copy_few(to + count, from + count, taken);
+        count += taken;
+        if (ends)
+            return count;
+    }
+    for (; count < limit && !is_line_end(from[count]); ++count)
+        to[count] = static_cast<char>(from[count]);
+    return count;
+}
+
+// Takes the run of bytes that needs no text rule (up to the next LF or CR,
 // the end of the chunk or room), the bulk of any line, without the per-byte
 // checks of next_byte.
 std::size_t take_plain_bytes(TextInput& input, char* buffer, std::size_t room) noexcept
 {
     if (input.holds_given_back)
         return 0;
-    const unsigned char* from = input.chunk + input.next;
     std::size_t available = input.end - input.next;
-    std::size_t limit = available < room ? available : room;
-    std::size_t count = 0;
-    while (count < limit && from[count] != '\n' && from[count] != '\r') {
-        buffer[count] = static_cast<char>(from[count]);
-        ++count;
-    }
+    std::size_t count =
+        copy_plain_run(input.chunk + input.next, available < room ? available : room, buffer);
     input.next += count;
     return count;
 }
 
-// The rest of a line whose plain run did not end at an LF in the chunk: the
-// text rules, byte by byte, from count characters on.
-std::size_t take_rest_by_rules(TextInput& input, char* buffer, std::size_t room,
-                               std::size_t count) noexcept
+// The byte that stopped a plain run, taken by the text rules: a CR, the
+// first of the next chunk, a handed-back byte or one past a full buffer.
+// False when it ends the answer.
+bool take_by_rules(TextInput& input, char* buffer, std::size_t room, std::size_t& count) noexcept
 {
-    for (;;) {
-        int byte = next_byte(input);
-        if (byte < 0 || byte == '\n')
-            return count;
-        if (count == room) {
-            input.holds_given_back = true;
-            input.given_back = static_cast<unsigned char>(byte);
-            return count;
-        }
-        buffer[count++] = static_cast<char>(byte);
-        count += take_plain_bytes(input, buffer + count, room - count);
+    int byte = next_byte(input);
+    if (byte < 0 || byte == '\n')
+        return false;
+    if (count == room) {
+        input.holds_given_back = true;
+        input.given_back = static_cast<unsigned char>(byte);
+        return false;
     }
+    buffer[count++] = static_cast<char>(byte);
+    return true;
 }
 
 } // namespace
@@ -104,11 +131,14 @@ int read_answer(TextInput& input, char* buffer, int size) noexcept
 {
     assert(size >= 1); // room for the zero byte; below it, size - 1 wraps
     auto room = static_cast<std::size_t>(size - 1);
-    std::size_t count = take_plain_bytes(input, buffer, room);
-    if (!input.holds_given_back && input.next < input.end && input.chunk[input.next] == '\n')
-        ++input.next;
-    else
-        count = take_rest_by_rules(input, buffer, room, count);
+    std::size_t count = 0;
+    do {
+        count += take_plain_bytes(input, buffer + count, room - count);
+        if (!input.holds_given_back && input.next < input.end && input.chunk[input.next] == '\n') {
+            ++input.next;
+            break;
+        }
+    } while (take_by_rules(input, buffer, room, count));
     buffer[count] = '\0';
     return static_cast<int>(count);
 }

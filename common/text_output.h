@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "conversions.h"
+#include "int_text.h"
 
 // Large, so that bulk output to a file or a pipe costs few system calls.
 constexpr std::size_t OUTPUT_BUFFER_SIZE = 65536;
@@ -60,10 +62,62 @@ inline void print(TextOutput& output, const char* message) noexcept
     end_message(output);
 }
 
+inline void print(TextOutput& output, std::string_view message) noexcept
+{
+    append(output, message.data(), message.size());
+    end_message(output);
+}
+
+// A message with one number in it: the texts before and after the number.
+struct NumberMessage {
+    std::string_view before;
+    std::string_view after;
+};
+
+// The most bytes message takes, whatever its number.
+constexpr std::size_t longest(const NumberMessage& message) noexcept
+{
+    return message.before.size() + INT_TEXT_SIZE - 1 + message.after.size();
+}
+
+// Writes text at at; the byte after it.
+inline char* put_text(char* at, std::string_view text) noexcept
+{
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+// Writes message with the text of value at at, where room for longest(message)
+// is known; the byte after it. The number goes first, then the text before
+// it, over what int_text_at wrote in front of the number: that text must be
+// long enough to cover it.
+inline char* put_number_message(char* at, const NumberMessage& message, std::int32_t value) noexcept
+{
+    char* number_end = int_text_at(value, at + message.before.size());
+    put_text(at, message.before);
+    return put_text(number_end, message.after);
+}
+
+// Prints message with the text of value in it. Nearly always the whole
+// message fits: the number goes straight into the buffer.
+inline void print_number(TextOutput& output, const NumberMessage& message,
+                         std::int32_t value) noexcept
+{
+    if (message.before.size() >= INT_TEXT_SIZE - 1 &&
+        longest(message) <= OUTPUT_BUFFER_SIZE - output.used) {
+        output.used = static_cast<std::size_t>(
+            put_number_message(output.buffer + output.used, message, value) - output.buffer);
+    }
+    else {
+        char number[INT_TEXT_SIZE];
+        append(output, message.before.data(), message.before.size());
+        append(output, number, int_to_text(value, number));
+        append(output, message.after.data(), message.after.size());
+    }
+    end_message(output);
+}
+
 // Prints message with its one "%d" replaced by the text form of value.
-// Nearly always the whole message fits, and the text before the number is
-// long enough to cover what int_text_before writes in front of it: the
-// number goes straight into the buffer, then the text around it.
 inline void print_number(TextOutput& output, const char* message, std::int32_t value) noexcept
 {
     const char* mark = std::strstr(message, "%d");
@@ -71,25 +125,23 @@ inline void print_number(TextOutput& output, const char* message, std::int32_t v
         print(output, message);
         return;
     }
-    auto before = static_cast<std::size_t>(mark - message);
-    const char* after = mark + 2;
-    std::size_t after_size = std::strlen(after);
-    std::size_t length = int_text_length(value);
-    std::size_t size = before + length + after_size;
-    if (before + length >= INT_TEXT_SIZE - 1 && size < OUTPUT_BUFFER_SIZE - output.used) {
-        char* start = output.buffer + output.used;
-        int_text_before(value, start + before + length);
-        std::memcpy(start, message, before);
-        // The tail's zero comes along, in the byte that size < room keeps.
-        std::memcpy(start + before + length, after, after_size + 1);
-        output.used += size;
-    }
-    else {
-        char number[INT_TEXT_SIZE];
-        append(output, message, before);
-        append(output, number, int_to_text(value, number));
-        append(output, after, after_size);
-    }
+    print_number(output,
+                 {{message, static_cast<std::size_t>(mark - message)}, std::string_view(mark + 2)},
+                 value);
+}
+
+// Whether a run of messages of at most size bytes can be laid out at
+// output.buffer + output.used with no check between them: on a file or a
+// pipe with that room left. On a console each message goes out by itself.
+inline bool takes_at_once(const TextOutput& output, std::size_t size) noexcept
+{
+    return !output.console && size <= OUTPUT_BUFFER_SIZE - output.used;
+}
+
+// Ends a run of messages laid out at once: end is the byte after the last.
+inline void end_messages(TextOutput& output, const char* end) noexcept
+{
+    output.used = static_cast<std::size_t>(end - output.buffer);
     end_message(output);
 }
 

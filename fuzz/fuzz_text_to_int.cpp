@@ -2,15 +2,20 @@
 // text_to_int on arbitrary text against two other readings of the same rule:
 // the digit run's value kept in 64 bits (2^32 divides 2^64, so the low half
 // is the value modulo 2^32), and the C library's strtoll where the run is
-// short enough for it to be exact. text_to_int_both_ways against text_to_int
-// of the text and of a reversed copy.
+// short enough for it to be exact. text_to_int_both_ways, which reads digits
+// eight at a time, against text_to_int, which reads them one by one, of the
+// text and of a reversed copy. The word helpers on the same bytes
+// (fuzz_words.cpp).
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "conversions.h"
 #include "fuzz_check.h"
+#include "fuzz_words.h"
+#include "words.h"
 
 namespace {
 
@@ -74,12 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    static_cast<long long>(library));
     }
     std::string reversed(std::string_view(c_text).rbegin(), std::string_view(c_text).rend());
-    BothWays both = text_to_int_both_ways(c_text);
+    // In a heap block of exactly the size given, so that the sanitizer sees
+    // any read past it; the data's size picks where the block ends, and
+    // digits after the text's zero must not count.
+    std::size_t block_size = text.size() + 1 + size % (2 * WORD_SIZE + 1);
+    auto block = std::make_unique<char[]>(block_size);
+    std::memset(block.get(), '7', block_size);
+    std::memcpy(block.get(), text.data(), text.size() + 1);
+    BothWays both = text_to_int_both_ways(block.get(), block_size);
     FUZZ_CHECK(both.forwards == result, "text_to_int_both_ways read %d forwards, text_to_int %d",
                both.forwards, result);
     std::int32_t backwards = text_to_int(reversed.c_str());
     FUZZ_CHECK(both.backwards == backwards,
                "text_to_int_both_ways read %d backwards, text_to_int of the reverse %d",
                both.backwards, backwards);
+    check_words(data, size);
     return 0;
 }

@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
 
 #include "exact_decimal.h"
 #include "test_support.h"
+#include "words.h"
 
 namespace {
 
@@ -127,7 +129,7 @@ class TextToIntBothWays : public ::testing::TestWithParam<BothWaysCase> {};
 
 TEST_P(TextToIntBothWays, ReadsTheLineAndItsReverse)
 {
-    BothWays values = text_to_int_both_ways(GetParam().text.c_str());
+    BothWays values = text_to_int_both_ways(GetParam().text.c_str(), GetParam().text.size() + 1);
     EXPECT_EQ(values.forwards, GetParam().forwards);
     EXPECT_EQ(values.backwards, GetParam().backwards);
 }
@@ -165,10 +167,40 @@ TEST(TextToIntBothWays, AgreesWithTextToIntOfTheReversedText)
         for (std::size_t n = length(random); n > 0; --n)
             text += alphabet[pick(random)];
         std::string reversed(text.rbegin(), text.rend());
-        BothWays values = text_to_int_both_ways(text.c_str());
+        BothWays values = text_to_int_both_ways(text.c_str(), text.size() + 1);
         ASSERT_EQ(values.forwards, text_to_int(text.c_str())) << '"' << text << '"';
         ASSERT_EQ(values.backwards, text_to_int(reversed.c_str())) << '"' << text << '"';
     }
+}
+
+// Digits are read eight bytes at a time while eight lie in the buffer: every
+// digit count, with each kind of text around the digits, in buffers that end
+// at every offset from the text's zero on. Each buffer is a heap block of
+// exactly its size, so that a sanitizer sees any read past it.
+TEST(TextToIntBothWays, ReadsAsFarAsTheBufferAllowsAndNoFurther)
+{
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> digit('0', '9');
+    for (std::size_t digits = 0; digits <= 20; ++digits)
+        for (const char* before : {"", "-", " +"})
+            for (const char* after : {"", "x", " ", "-"}) {
+                std::string text = before;
+                for (std::size_t i = 0; i < digits; ++i)
+                    text += static_cast<char>(digit(random));
+                text += after;
+                std::string reversed(text.rbegin(), text.rend());
+                std::int32_t forwards = text_to_int(text.c_str());
+                std::int32_t backwards = text_to_int(reversed.c_str());
+                for (std::size_t slack = 0; slack <= 2 * WORD_SIZE; ++slack) {
+                    std::size_t size = text.size() + 1 + slack;
+                    auto buffer = std::make_unique<char[]>(size);
+                    std::memset(buffer.get(), '7', size); // digits after the zero are ignored
+                    std::memcpy(buffer.get(), text.c_str(), text.size() + 1);
+                    BothWays values = text_to_int_both_ways(buffer.get(), size);
+                    ASSERT_EQ(values.forwards, forwards) << '"' << text << "\" in " << size;
+                    ASSERT_EQ(values.backwards, backwards) << '"' << text << "\" in " << size;
+                }
+            }
 }
 
 struct IntTextCase {
@@ -181,18 +213,21 @@ void PrintTo(const IntTextCase& c, std::ostream* out)
     *out << c.value;
 }
 
-// The text int_text_before leaves in front of end, checked to stay within
-// the INT_TEXT_SIZE - 1 bytes it may write.
-std::string text_before(std::int32_t value)
+// The text int_text_at writes from start on, checked to stay within the
+// INT_TEXT_SIZE - 1 bytes in front of its end that it may write.
+std::string text_at(std::int32_t value)
 {
     constexpr std::size_t GUARD = 4;
-    char area[GUARD + INT_TEXT_SIZE - 1 + GUARD];
+    char area[GUARD + 2 * INT_TEXT_SIZE + GUARD];
     std::memset(area, '#', sizeof area);
-    char* end = area + GUARD + INT_TEXT_SIZE - 1;
-    int_text_before(value, end);
-    EXPECT_EQ(std::string(area, GUARD) + std::string(end, GUARD), std::string(2 * GUARD, '#'))
+    char* start = area + GUARD + INT_TEXT_SIZE;
+    char* end = int_text_at(value, start);
+    EXPECT_EQ(static_cast<std::size_t>(end - start), int_text_length(value)) << value;
+    char* first_written = end - (INT_TEXT_SIZE - 1);
+    EXPECT_EQ(std::string(area, first_written) + std::string(end, area + sizeof area),
+              std::string(sizeof area - (INT_TEXT_SIZE - 1), '#'))
         << value << " written outside its bytes";
-    return std::string(end - int_text_length(value), end);
+    return std::string(start, end);
 }
 
 class IntToText : public ::testing::TestWithParam<IntTextCase> {};
@@ -206,7 +241,7 @@ TEST_P(IntToText, WritesSignAndMagnitude)
     EXPECT_EQ(length, std::strlen(GetParam().expected));
     EXPECT_EQ(text[INT_TEXT_SIZE], '#'); // INT_TEXT_SIZE is room enough
     EXPECT_EQ(int_text_length(GetParam().value), length);
-    EXPECT_EQ(text_before(GetParam().value), GetParam().expected);
+    EXPECT_EQ(text_at(GetParam().value), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,7 +263,7 @@ TEST(IntToText, AgreesWithTheLibraryOnEachSideOfEveryPowerOfTen)
             std::size_t length = int_to_text(value32, text);
             EXPECT_EQ(std::string(text, length), std::to_string(value));
             EXPECT_EQ(int_text_length(value32), length);
-            EXPECT_EQ(text_before(value32), std::to_string(value));
+            EXPECT_EQ(text_at(value32), std::to_string(value));
         }
     }
 }

@@ -284,6 +284,35 @@ INSTANTIATE_TEST_SUITE_P(
                    2}),
     case_name);
 
+// Lines are searched eight bytes at a time up to the last eight of a read:
+// the same stream cut into reads of every length, so that each line end and
+// each byte of a line falls at every offset from a read's end, gives the
+// same answers. Control bytes other than LF and CR are plain characters; a
+// CR before an LF is part of the line end.
+TEST_F(LineReader, AnswersDoNotDependOnWhereReadsEnd)
+{
+    const std::vector<std::string> lines = {
+        "",    "1",    "12345678", "123456789", "a\tb\v\f\x01", "\0\x0E\x1B",
+        "\rx", "x\ry", "1234567",  A127,        "\x0C"};
+    for (const char* line_end : {"\n", "\r\n"}) {
+        std::string stream;
+        for (const std::string& line : lines)
+            stream += line + line_end;
+        for (std::size_t read_size = 1; read_size <= 3 * 8 + 1; ++read_size) {
+            std::vector<Read> script;
+            for (std::size_t at = 0; at < stream.size(); at += read_size)
+                script.emplace_back(stream.substr(at, read_size));
+            device_ = ScriptedDevice{};
+            input_ = TextInput{scripted_read, &device_, false};
+            start(script, PIPE);
+            for (const std::string& line : lines)
+                ASSERT_EQ(answer(), line)
+                    << "reads of " << read_size << ", " << (line_end[0] == '\r' ? "CR LF" : "LF");
+            ASSERT_EQ(answer(), "");
+        }
+    }
+}
+
 // The caller's buffer: only the answer and its terminator are written, never
 // more than size bytes.
 TEST_F(LineReader, LeavesTheBytesAfterTheTerminator)

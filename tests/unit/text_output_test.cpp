@@ -176,6 +176,42 @@ TEST_P(NumberAtBufferEnd, FitsOrGoesTheSlowWay)
 INSTANTIATE_TEST_SUITE_P(Longest, NumberAtBufferEnd,
                          ::testing::Values(INT32_MIN, -1000000000, -999999999, INT32_MAX));
 
+// Messages laid out at once while the buffer has room, one by one once it
+// has not: the same bytes in the same whole-buffer writes as printing each.
+TEST(MessagesAtOnce, WriteWhatPrintingEachWouldHave)
+{
+    constexpr NumberMessage FIRST{"A szam forditottja: ", "\n"};
+    constexpr NumberMessage SECOND{"A 2 szam osszege: ", "\n"};
+    constexpr std::size_t LONGEST = longest(FIRST) + longest(SECOND);
+    RecordingDevice each_device;
+    RecordingDevice at_once_device;
+    TextOutput each{record_write, &each_device, PIPE};
+    TextOutput at_once{record_write, &at_once_device, PIPE};
+    std::int32_t value = INT32_MIN;
+    for (int i = 0; i < 5000; ++i, value += 858993) { // lengths and signs of every kind
+        print_number(each, FIRST, value);
+        print_number(each, SECOND, value / -7);
+        if (takes_at_once(at_once, LONGEST)) {
+            char* at = put_number_message(at_once.buffer + at_once.used, FIRST, value);
+            end_messages(at_once, put_number_message(at, SECOND, value / -7));
+        }
+        else {
+            print_number(at_once, FIRST, value);
+            print_number(at_once, SECOND, value / -7);
+        }
+    }
+    EXPECT_EQ(finish_output(each), 0);
+    EXPECT_EQ(finish_output(at_once), 0);
+    EXPECT_EQ(at_once_device.writes, each_device.writes);
+    EXPECT_GT(each_device.writes.size(), 2u);
+}
+
+TEST(MessagesAtOnce, NeverOnAConsole)
+{
+    TextOutput output{record_write, nullptr, CONSOLE};
+    EXPECT_FALSE(takes_at_once(output, 1));
+}
+
 // Once a write fails, the rest of the output is dropped: no write is tried
 // again and the run ends with status 1.
 TEST_F(TextOutputTest, PipeStopsWritingAfterAFailure)

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// The eight-bytes-at-a-time helpers against their byte-at-a-time forms on
+// any bytes, run by fuzz_text_to_int on its data: each window of eight bytes of the data searched
+// for control bytes, for any limit and for non-digits; its digits folded both ways; and each four
+// bytes read as a number made into text, eight digits at once and as a whole integer, against the C
+// library's formatting.
+#include <cstdio>
+#include <cstring>
+
+#include "fuzz_check.h"
+#include "fuzz_words.h"
+#include "int_text.h"
+#include "words.h"
+
+namespace {
+
+template <class Predicate> std::size_t first_stop(const unsigned char* bytes, Predicate is_stop)
+{
+    std::size_t i = 0;
+    while (i < WORD_SIZE && !is_stop(bytes[i]))
+        ++i;
+    return i;
+}
+
+void check_searches(const unsigned char* bytes, unsigned char limit)
+{
+    Word word = load_word(bytes);
+    std::size_t control = first_marked_byte(bytes_below_marks(word, '\r' + 1));
+    FUZZ_CHECK(control == first_stop(bytes, [](unsigned char c) { return c <= '\r'; }),
+               "control byte found at %zu", control);
+    limit = static_cast<unsigned char>(limit % 0x81);
+    std::size_t below = first_marked_byte(bytes_below_marks(word, limit));
+    FUZZ_CHECK(below == first_stop(bytes, [limit](unsigned char c) { return c < limit; }),
+               "byte below 0x%02x found at %zu", limit, below);
+    Word marks = non_digit_marks(digit_values(word));
+    std::size_t digits = first_marked_byte(marks);
+    FUZZ_CHECK(digits == first_stop(bytes, [](unsigned char c) { return c < '0' || c > '9'; }),
+               "non-digit found at %zu", digits);
+    FUZZ_CHECK(bytes_before_first_mark(marks) == first_bytes(digits), "mask of %zu digits", digits);
+}
+
+// The digits before the first non-digit, folded as the conversion folds them.
+void check_folds(const unsigned char* bytes)
+{
+    Word word = load_word(bytes);
+    Word marks = non_digit_marks(digit_values(word));
+    std::size_t count = first_marked_byte(marks);
+    Word values = digit_values(word) & bytes_before_first_mark(marks);
+    std::uint32_t forwards = 0;
+    std::uint32_t backwards = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        forwards = forwards * 10 + static_cast<std::uint32_t>(bytes[i] - '0');
+        backwards = backwards * 10 + static_cast<std::uint32_t>(bytes[count - 1 - i] - '0');
+    }
+    Word at_end = count == 0 ? 0 : values << (8 * (WORD_SIZE - count));
+    FUZZ_CHECK(fold_digits(at_end) == forwards, "%zu digits folded forwards", count);
+    FUZZ_CHECK(fold_digits_backwards(values) == backwards, "%zu digits folded backwards", count);
+}
+
+void check_texts(const unsigned char* bytes)
+{
+    std::uint32_t pattern = 0;
+    std::memcpy(&pattern, bytes, sizeof pattern);
+    char expected[32];
+    std::uint32_t eight = pattern % 100000000;
+    std::snprintf(expected, sizeof expected, "%08u", static_cast<unsigned>(eight));
+    char characters[WORD_SIZE];
+    store_word(characters, eight_digit_characters(eight));
+    FUZZ_CHECK(std::memcmp(characters, expected, WORD_SIZE) == 0, "eight digits of %u",
+               static_cast<unsigned>(eight));
+
+    auto value = static_cast<std::int32_t>(pattern);
+    std::snprintf(expected, sizeof expected, "%d", static_cast<int>(value));
+    char area[2 * INT_TEXT_SIZE];
+    char* start = area + INT_TEXT_SIZE;
+    char* end = int_text_at(value, start);
+    auto length = static_cast<std::size_t>(end - start);
+    FUZZ_CHECK(length == std::strlen(expected) && std::memcmp(start, expected, length) == 0,
+               "text of %d", static_cast<int>(value));
+}
+
+} // namespace
+
+void check_words(const std::uint8_t* data, std::size_t size)
+{
+    for (std::size_t at = 0; at + WORD_SIZE <= size; ++at) {
+        check_searches(data + at, data[size - 1 - at]);
+        check_folds(data + at);
+        check_texts(data + at);
+    }
+}
