@@ -160,17 +160,16 @@ TEST(HugeLineFault, RiravurareTakesItInPassesWithConstantMemory)
     EXPECT_EQ(outcome.output_size, (size / 127) * full.size() + last.size());
     EXPECT_EQ(outcome.output, expected_tail(full, last));
 
-    // A wrapper's own memory would hide the program's. A line of 1 MiB
-    // already fills every buffer the program has.
-    if (!wrapped()) {
+    // A wrapper's own memory would hide the program's, and a sanitizer's
+    // runtime has memory of its own, which grows with the calls made (fake
+    // stacks taken in turn): the program's alone is measured in a plain
+    // build. A line of 1 MiB already fills every buffer the program has.
+    if (!wrapped() && !SANITIZED) {
         Outcome small = reverse_ones(std::size_t(1) << 20);
         EXPECT_LE(outcome.max_rss_kb, small.max_rss_kb + 256)
             << "peak memory grew with the line: " << small.max_rss_kb << " kB for 1 MiB, "
             << outcome.max_rss_kb << " kB for " << size / (1 << 20) << " MiB";
-        // A sanitizer's runtime has a memory of its own.
-        if (!SANITIZED) {
-            EXPECT_LT(outcome.max_rss_kb, SMALL_KB);
-        }
+        EXPECT_LT(outcome.max_rss_kb, SMALL_KB);
     }
 }
 
