@@ -126,17 +126,63 @@ DigitRun read_digit_run(const unsigned char*& p, const unsigned char* limit) noe
     return run;
 }
 
+// A bare number (digits from the first byte to the zero) of eight to
+// fifteen digits, read in two words; false for any other text, and where
+// size leaves no room for two words and the byte after them.
+bool long_bare_number_both_ways(const unsigned char* text, std::size_t size,
+                                BothWays& numbers) noexcept
+{
+    std::size_t count = 0;
+    std::size_t more = 0;
+    if (size <= 2 * WORD_SIZE)
+        return false;
+    Word leading = digits_in_word(text, count);
+    if (count < WORD_SIZE)
+        return false;
+    Word rest = digits_in_word(text + WORD_SIZE, more);
+    if (more == WORD_SIZE || text[WORD_SIZE + more] != '\0')
+        return false;
+    std::uint32_t forwards =
+        fold_digits(leading) * POWERS_OF_TEN[more] + fold_leading_digits(rest, more);
+    std::uint32_t backwards =
+        fold_digits_backwards(leading) + fold_digits_backwards(rest) * POWERS_OF_TEN[WORD_SIZE];
+    numbers = {to_int32(forwards), to_int32(backwards)};
+    return true;
+}
+
 } // namespace
+
+std::size_t bare_digits(const char* text, std::size_t size, Word& digits) noexcept
+{
+    auto first = reinterpret_cast<const unsigned char*>(text);
+    std::size_t count = 0;
+    if (size <= WORD_SIZE)
+        return 0;
+    Word values = digits_in_word(first, count);
+    if (count == 0 || first[count] != '\0')
+        return 0;
+    digits = values;
+    return count;
+}
 
 // A number as typed, white space and a sign in front of digits that run to
 // the end, reads backwards as its digits alone: the last digit counts most.
-// Both values come from one scan then; any other text is scanned again.
+// Both values come from one scan then; any other text is scanned again. The
+// common answers, bare numbers, are read in a word or two with no scan.
 BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept
 {
+    auto first = reinterpret_cast<const unsigned char*>(text);
+    Word digits = 0;
+    if (std::size_t count = bare_digits(text, size, digits); count != 0)
+        return {static_cast<std::int32_t>(fold_leading_digits(digits, count)),
+                static_cast<std::int32_t>(fold_digits_backwards(digits))};
+    BothWays values{};
+    if (long_bare_number_both_ways(first, size, values))
+        return values;
     bool negative = false;
     const unsigned char* p = skip_to_digits(text, negative);
-    DigitRun run = read_digit_run(p, reinterpret_cast<const unsigned char*>(text) + size);
-    BothWays values{to_int32(negative ? 0u - run.forwards : run.forwards), to_int32(run.backwards)};
+    DigitRun run = read_digit_run(p, first + size);
+    values = {to_int32(negative ? 0u - run.forwards : run.forwards), to_int32(run.backwards)};
     if (*p != '\0')
         values.backwards = backwards_to_int(text);
     return values;

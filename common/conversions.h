@@ -54,3 +54,12 @@ BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept;
 // rounded however many digits it has. Other text is read up to its first
 // character outside that form.
 double text_to_real(const char* text) noexcept;
+
+// The digits of a bare number of one to eight digits (digits from the first
+// byte to the zero), the common answer: their values in memory order in the
+// lowest bytes of digits (as load_word reads them), zeros after them, and
+// their count; 0, and digits untouched, for any other text. The text lies in
+// a buffer of which size bytes from text on may be read; a size of
+// WORD_SIZE or less always gives 0. A number this short converts without
+// wrapping, both ways, so that it and its reverse are its digits.
+std::size_t bare_digits(const char* text, std::size_t size, Word& digits) noexcept;

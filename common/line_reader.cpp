@@ -60,55 +60,53 @@ int next_byte(TextInput& input) noexcept
     return byte;
 }
 
-bool is_line_end(unsigned char byte) noexcept
-{
-    return byte == '\n' || byte == '\r';
-}
-
-// The search for the next LF or CR among the first limit bytes at from, and
-// the copy of the bytes before it to to; their count. Eight bytes at a time
-// while eight remain, each word searched for its first control byte (LF and
-// CR are the last but one and the last below 0x0E): one test, where LF and CR
-// each would take one. A control byte that ends no line is copied and passed.
+// Copies the bytes that need no text rule from the first limit bytes at from
+// to to, up to the first control byte at or below CR, and a zero after them;
+// their count. LF and CR are the last but one and the last of those: one
+// test finds either, and another control byte, rare in answers, goes to the
+// rules with them, which store it as it came. Eight bytes at a time while
+// eight remain: a word the run fills is stored whole (the room is there),
+// the word it ends in up to its end and zeros from there on. Then a line and
+// its zero are one store, and reading them back waits for no second one.
 std::size_t copy_plain_run(const unsigned char* from, std::size_t limit, char* to) noexcept
 {
     std::size_t count = 0;
-    while (limit - count >= WORD_SIZE) {
-        std::size_t plain = first_marked_byte(bytes_below_marks(load_word(from + count), '\r' + 1));
-        if (plain == WORD_SIZE) {
-            std::memcpy(to + count, from + count, WORD_SIZE);
-            count += WORD_SIZE;
-            continue;
+    for (; limit - count >= WORD_SIZE; count += WORD_SIZE) {
+        Word word = load_word(from + count);
+        Word marks = bytes_below_marks(word, '\r' + 1);
+        if (marks != 0) {
+            store_word(to + count, word & bytes_before_first_mark(marks));
+            return count + first_marked_byte(marks);
         }
-        bool ends = is_line_end(from[count + plain]);
-        std::size_t taken = ends ? plain : plain + 1;
-        copy_few(to + count, from + count, taken);
-        count += taken;
-        if (ends)
-            return count;
+        store_word(to + count, word);
     }
-    for (; count < limit && !is_line_end(from[count]); ++count)
+    for (; count < limit && from[count] > '\r'; ++count)
         to[count] = static_cast<char>(from[count]);
+    to[count] = '\0';
     return count;
 }
 
-// Takes the run of bytes that needs no text rule (up to the next LF or CR,
-// the end of the chunk or room), the bulk of any line, without the per-byte
-// checks of next_byte.
-std::size_t take_plain_bytes(TextInput& input, char* buffer, std::size_t room) noexcept
+// Takes the plain run ahead (up to the next control byte at or below CR, the
+// end of the chunk or room), the bulk of any line, without the per-byte
+// checks of next_byte, and the LF after it in the same chunk; true when that
+// LF ended the answer. The zero after the run is stored with it.
+bool take_plain_line(TextInput& input, char* buffer, std::size_t room, std::size_t& count) noexcept
 {
     if (input.holds_given_back)
-        return 0;
+        return false;
+    const unsigned char* run = input.chunk + input.next;
     std::size_t available = input.end - input.next;
-    std::size_t count =
-        copy_plain_run(input.chunk + input.next, available < room ? available : room, buffer);
-    input.next += count;
-    return count;
+    std::size_t limit = available < room - count ? available : room - count;
+    std::size_t plain = copy_plain_run(run, limit, buffer + count);
+    count += plain;
+    bool ends_line = plain < limit && run[plain] == '\n';
+    input.next += plain + static_cast<std::size_t>(ends_line);
+    return ends_line;
 }
 
-// The byte that stopped a plain run, taken by the text rules: a CR, the
-// first of the next chunk, a handed-back byte or one past a full buffer.
-// False when it ends the answer.
+// The byte that stopped a plain run, taken by the text rules: a control byte
+// (a CR, say), the first of the next chunk, a handed-back byte or one past a
+// full buffer. False when it ends the answer.
 bool take_by_rules(TextInput& input, char* buffer, std::size_t room, std::size_t& count) noexcept
 {
     int byte = next_byte(input);
@@ -132,13 +130,11 @@ int read_answer(TextInput& input, char* buffer, int size) noexcept
     assert(size >= 1); // room for the zero byte; below it, size - 1 wraps
     auto room = static_cast<std::size_t>(size - 1);
     std::size_t count = 0;
-    do {
-        count += take_plain_bytes(input, buffer + count, room - count);
-        if (!input.holds_given_back && input.next < input.end && input.chunk[input.next] == '\n') {
-            ++input.next;
+    while (!take_plain_line(input, buffer, room, count)) {
+        if (!take_by_rules(input, buffer, room, count)) {
+            buffer[count] = '\0';
             break;
         }
-    } while (take_by_rules(input, buffer, room, count));
-    buffer[count] = '\0';
+    }
     return static_cast<int>(count);
 }

@@ -31,8 +31,10 @@ struct TextInput {
 
 // Reads one line of input into buffer, which holds size bytes, size at
 // least 1: at most size - 1 characters and a zero byte; returns the count
-// stored. The line feed that ends the line is
-// consumed, never stored; the rest of a longer line stays for the next call.
+// stored. Up to seven bytes after the zero, never one at or past size, may
+// be set to zero too: a line's last eight bytes are stored at once. The line
+// feed that ends the line is consumed, never stored; the rest of a longer
+// line stays for the next call.
 // Every other byte, zero and 0x80 to 0xFF included, is stored as it came.
 // Input that ends or fails first gives what was stored before it.
 int read_answer(TextInput& input, char* buffer, int size) noexcept;

@@ -68,7 +68,7 @@ constexpr Word bytes_before_first_mark(Word marks) noexcept
 // Where the first marked byte is, WORD_SIZE when none is marked.
 constexpr std::size_t first_marked_byte(Word marks) noexcept
 {
-    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    return static_cast<unsigned>(std::countr_zero(marks)) / 8;
 }
 
 // The high bit of each byte below limit (at most 0x80). No byte before the
@@ -134,20 +134,31 @@ constexpr Word eight_digit_characters(std::uint32_t value) noexcept
     return ones | every_byte('0');
 }
 
-// Up to eight bytes in at most two copies that overlap, none past them.
-inline void copy_few(void* to, const void* from, std::size_t count) noexcept
+// The characters of eight digit values in memory order, the zeros that lead
+// dropped, in the first length bytes; the bytes after those hold no meaning.
+// The last digit is never dropped, so that 0 keeps its one "0"; with led set,
+// a digit goes in front of them, and none is.
+constexpr Word digit_characters(Word values, bool led, std::size_t& length) noexcept
 {
-    auto* out = static_cast<unsigned char*>(to);
-    const auto* in = static_cast<const unsigned char*>(from);
-    if (count >= 4) {
-        std::memcpy(out, in, 4);
-        std::memcpy(out + count - 4, in + count - 4, 4);
-    }
-    else if (count >= 2) {
-        std::memcpy(out, in, 2);
-        std::memcpy(out + count - 2, in + count - 2, 2);
-    }
-    else if (count == 1) {
-        *out = *in;
-    }
+    Word kept = values | Word{led} | Word{1} << 56; // a byte nonzero here is no leading zero
+    std::size_t dropped = static_cast<unsigned>(std::countr_zero(kept)) / 8;
+    length = WORD_SIZE - dropped;
+    return (values | every_byte('0')) >> (8 * dropped);
+}
+
+// The digits of the sum of two numbers given as eight digit values each, the
+// least significant first: the sum's lowest eight digits, the least
+// significant first, and in carry its ninth (0 or 1). Each byte adds
+// 0xF6 with the pair, so that a pair and the carry into it that reach 10
+// carry out of the byte as a decimal digit carries; the bytes that did not
+// carry out give the 0xF6 back. The carry into each byte is read off the
+// lowest bit of its sum: that bit is the two addends' bits and the carry in.
+constexpr Word decimal_sum(Word a, Word b, std::size_t& carry) noexcept
+{
+    constexpr Word BIAS = every_byte(0xF6);
+    Word pairs = a + b; // at most 18 a byte: no byte carries yet
+    Word sum = pairs + BIAS;
+    carry = sum < pairs ? 1 : 0;
+    Word carries_out = (((sum ^ pairs ^ BIAS) & every_byte(1)) >> 8) | Word{carry} << 56;
+    return sum - (carries_out ^ every_byte(1)) * 0xF6;
 }

@@ -4,8 +4,9 @@
 // is the value modulo 2^32), and the C library's strtoll where the run is
 // short enough for it to be exact. text_to_int_both_ways, which reads digits
 // eight at a time, against text_to_int, which reads them one by one, of the
-// text and of a reversed copy. The word helpers on the same bytes
-// (fuzz_words.cpp).
+// text and of a reversed copy. A bare number's reverse and sum made of its
+// digits against the texts of those values. The word helpers on the same
+// bytes (fuzz_words.cpp).
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -63,6 +64,33 @@ std::int64_t library_reading(const char* text)
     return signed_32(static_cast<std::uint64_t>(value));
 }
 
+// bare_digits takes the text where it is one to eight digits and nothing
+// else, and the reverse and the sum made of those digits are the texts of
+// the values text_to_int_both_ways read.
+void check_bare_number(const char* text, std::size_t size, BothWays both)
+{
+    Word digits = 0;
+    std::size_t count = bare_digits(text, size, digits);
+    std::size_t length = std::strlen(text);
+    bool bare = size > WORD_SIZE && length >= 1 && length <= WORD_SIZE &&
+                std::strspn(text, "0123456789") == length;
+    FUZZ_CHECK(count == (bare ? length : 0), "bare_digits took %zu of \"%s\"", count, text);
+    if (count == 0)
+        return;
+    char expected[INT_TEXT_SIZE];
+    char made[2 * WORD_SIZE];
+    std::size_t expected_length = int_to_text(both.backwards, expected);
+    char* end = put_backwards_digits(made, digits);
+    FUZZ_CHECK(std::string_view(made, static_cast<std::size_t>(end - made)) ==
+                   std::string_view(expected, expected_length),
+               "reverse of \"%s\" made of its digits", text);
+    expected_length = int_to_text(both.forwards + both.backwards, expected);
+    end = put_sum_both_ways(made, digits, count);
+    FUZZ_CHECK(std::string_view(made, static_cast<std::size_t>(end - made)) ==
+                   std::string_view(expected, expected_length),
+               "sum of \"%s\" made of its digits", text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -93,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(both.backwards == backwards,
                "text_to_int_both_ways read %d backwards, text_to_int of the reverse %d",
                both.backwards, backwards);
+    check_bare_number(block.get(), block_size, both);
     check_words(data, size);
     return 0;
 }

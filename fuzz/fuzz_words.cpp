@@ -3,7 +3,8 @@
 // any bytes, run by fuzz_text_to_int on its data: each window of eight bytes of the data searched
 // for control bytes, for any limit and for non-digits; its digits folded both ways; and each four
 // bytes read as a number made into text, eight digits at once and as a whole integer, against the C
-// library's formatting.
+// library's formatting; each window's bytes as digit values made into text and added to the next
+// window's.
 #include <cstdio>
 #include <cstring>
 
@@ -79,6 +80,44 @@ void check_texts(const unsigned char* bytes)
                "text of %d", static_cast<int>(value));
 }
 
+// Each byte read as a digit value (modulo 10): its characters with the zeros
+// that lead dropped, and its sum with the values of the next window.
+void check_digit_values(const unsigned char* bytes, const unsigned char* next)
+{
+    unsigned char values[WORD_SIZE];
+    unsigned char others[WORD_SIZE];
+    for (std::size_t i = 0; i < WORD_SIZE; ++i) {
+        values[i] = static_cast<unsigned char>(bytes[i] % 10);
+        others[i] = static_cast<unsigned char>(next[i] % 10);
+    }
+    bool led = (bytes[0] & 1) != 0;
+    std::size_t first = 0;
+    while (!led && first < WORD_SIZE - 1 && values[first] == 0)
+        ++first;
+    std::size_t length = 0;
+    char characters[WORD_SIZE];
+    store_word(characters, digit_characters(load_word(values), led, length));
+    FUZZ_CHECK(length == WORD_SIZE - first, "%zu characters, %zu expected", length,
+               WORD_SIZE - first);
+    for (std::size_t i = 0; i < length; ++i)
+        FUZZ_CHECK(characters[i] == '0' + values[first + i], "character %zu", i);
+
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    for (std::size_t i = WORD_SIZE; i > 0; --i) {
+        a = a * 10 + values[i - 1];
+        b = b * 10 + others[i - 1];
+    }
+    std::size_t carry = 2;
+    unsigned char sum[WORD_SIZE];
+    store_word(sum, decimal_sum(load_word(values), load_word(others), carry));
+    std::uint64_t expected = a + b;
+    FUZZ_CHECK(carry == expected / 100000000, "carry of %llu",
+               static_cast<unsigned long long>(expected));
+    for (std::size_t i = 0; i < WORD_SIZE; ++i, expected /= 10)
+        FUZZ_CHECK(sum[i] == expected % 10, "digit %zu of a sum", i);
+}
+
 } // namespace
 
 void check_words(const std::uint8_t* data, std::size_t size)
@@ -87,5 +126,7 @@ void check_words(const std::uint8_t* data, std::size_t size)
         check_searches(data + at, data[size - 1 - at]);
         check_folds(data + at);
         check_texts(data + at);
+        if (at + 2 * WORD_SIZE <= size)
+            check_digit_values(data + at, data + at + WORD_SIZE);
     }
 }

@@ -15,6 +15,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "exact_decimal.h"
 #include "test_support.h"
@@ -145,8 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
         BothWaysCase{"12 \t-", 12, 0},                             // no white space after a sign
         BothWaysCase{"1 2", 1, 2}, BothWaysCase{"12abc", 12, 0}, BothWaysCase{"abc12", 0, 21},
         BothWaysCase{"-0", 0, 0}, BothWaysCase{"5-+", 5, 0}, BothWaysCase{"+-5", 0, 5},
-        BothWaysCase{"2147483647", INT32_MAX, -1126087180}, // 7463847412 - 2^33
-        BothWaysCase{"4294967296", 0, -1662239668},         // 6927694924 - 2^33
+        BothWaysCase{"12345678", 12345678, 87654321}, // a bare number in one word
+        BothWaysCase{"00000000", 0, 0}, BothWaysCase{"123456789", 123456789, 987654321},
+        BothWaysCase{"999999999999999", -1530494977, -1530494977}, // 15 digits: two words
+        BothWaysCase{"1000000000000000", -1530494976, 1},          // 16: scanned
+        BothWaysCase{"2147483647", INT32_MAX, -1126087180},        // 7463847412 - 2^33
+        BothWaysCase{"4294967296", 0, -1662239668},                // 6927694924 - 2^33
         BothWaysCase{repeated('9', 127), -1, -1}, BothWaysCase{"1" + repeated('0', 126), 0, 1},
         BothWaysCase{repeated('0', 126) + "1", 1, 0},
         BothWaysCase{std::string("12\0"
@@ -201,6 +206,91 @@ TEST(TextToIntBothWays, ReadsAsFarAsTheBufferAllowsAndNoFurther)
                     ASSERT_EQ(values.backwards, backwards) << '"' << text << "\" in " << size;
                 }
             }
+}
+
+// What bare_digits takes: digits from the first byte to the zero, one to
+// eight of them.
+struct BareCase {
+    std::string text;
+    std::size_t count;
+};
+
+void PrintTo(const BareCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << "\" -> " << c.count;
+}
+
+class BareDigits : public ::testing::TestWithParam<BareCase> {};
+
+TEST_P(BareDigits, TakesOneToEightDigitsToTheEnd)
+{
+    const std::string& text = GetParam().text;
+    Word digits = 0x5A;
+    std::size_t count = bare_digits(text.c_str(), text.size() + 1 + WORD_SIZE, digits);
+    ASSERT_EQ(count, GetParam().count);
+    std::string values;
+    for (std::size_t i = 0; i < WORD_SIZE; ++i)
+        values += static_cast<char>('0' + ((digits >> (8 * i)) & 0xFF));
+    if (count == 0)
+        EXPECT_EQ(digits, Word{0x5A}); // untouched
+    else
+        EXPECT_EQ(values, text + std::string(WORD_SIZE - count, '0'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BareDigits,
+                         ::testing::Values(BareCase{"0", 1}, BareCase{"7", 1},
+                                           BareCase{"1234567", 7}, BareCase{"12345678", 8},
+                                           BareCase{"00000000", 8}, BareCase{"123456789", 0},
+                                           BareCase{"", 0}, BareCase{"-1", 0}, BareCase{"+1", 0},
+                                           BareCase{" 1", 0}, BareCase{"1 ", 0}, BareCase{"1-", 0},
+                                           BareCase{"1x", 0}, BareCase{"/", 0}, BareCase{":", 0}));
+
+// Only where the byte after eight digits lies in the buffer.
+TEST(BareDigits, NeedsMoreThanAWordOfBuffer)
+{
+    Word digits = 0;
+    EXPECT_EQ(bare_digits("1234", WORD_SIZE, digits), 0u);
+    EXPECT_EQ(bare_digits("1234\0\0\0\0", WORD_SIZE + 1, digits), 4u);
+}
+
+// A bare number's reverse and the sum, laid out from its digits, against
+// the values' own texts: every digit count, digits at random and the runs
+// that carry furthest or lead with most zeros. Each writes no more than its
+// word (and the sum's ninth digit) from where it starts.
+TEST(BareNumberTexts, MatchTheTextsOfTheValues)
+{
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> digit('0', '9');
+    std::vector<std::string> numbers = {"99999999", "10000000", "00000001", "00000000", "50000005",
+                                        "9",        "0",        "90",       "1000",     "9999"};
+    for (std::size_t count = 1; count <= WORD_SIZE; ++count)
+        for (int round = 0; round < 2000; ++round) {
+            std::string number;
+            for (std::size_t i = 0; i < count; ++i)
+                number += static_cast<char>(digit(random));
+            numbers.push_back(number);
+        }
+    for (const std::string& number : numbers) {
+        std::string text = number + std::string(2 * WORD_SIZE, '\0');
+        Word digits = 0;
+        std::size_t count = bare_digits(text.c_str(), text.size(), digits);
+        ASSERT_EQ(count, number.size());
+        long long forwards = std::stoll(number);
+        long long backwards = std::stoll(std::string(number.rbegin(), number.rend()));
+        char area[4 * WORD_SIZE];
+        std::memset(area, '#', sizeof area);
+        char* start = area + WORD_SIZE;
+        char* end = put_backwards_digits(start, digits);
+        ASSERT_EQ(std::string(start, end), std::to_string(backwards)) << number;
+        ASSERT_EQ(std::string(start + WORD_SIZE, area + sizeof area),
+                  std::string(sizeof area - 2 * WORD_SIZE, '#'));
+        std::memset(area, '#', sizeof area);
+        end = put_sum_both_ways(start, digits, count);
+        ASSERT_EQ(std::string(start, end), std::to_string(forwards + backwards)) << number;
+        ASSERT_EQ(std::string(start + WORD_SIZE + 1, area + sizeof area),
+                  std::string(sizeof area - 2 * WORD_SIZE - 1, '#'));
+        ASSERT_EQ(std::string(area, start), std::string(WORD_SIZE, '#'));
+    }
 }
 
 struct IntTextCase {

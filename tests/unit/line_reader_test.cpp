@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "words.h"
 
 namespace {
 
@@ -313,15 +315,31 @@ TEST_F(LineReader, AnswersDoNotDependOnWhereReadsEnd)
     }
 }
 
-// The caller's buffer: only the answer and its terminator are written, never
-// more than size bytes.
-TEST_F(LineReader, LeavesTheBytesAfterTheTerminator)
+// The caller's buffer: the answer and its terminator, and after it zeros in
+// at most the rest of the word the line ended in, never a byte at or past
+// size. Every line length against every size, so that the line's end falls
+// at every offset of a word and of the room.
+TEST_F(LineReader, WritesOnlyTheAnswerAndZerosAfterItWithinSize)
 {
-    start({"ab\n"}, PIPE);
-    char buffer[8];
-    std::memset(buffer, '#', sizeof buffer);
-    EXPECT_EQ(read_answer(input_, buffer, sizeof buffer), 2);
-    EXPECT_EQ(std::string(buffer, sizeof buffer), "ab\0#####"s);
+    constexpr std::size_t MOST = 3 * WORD_SIZE + 1;
+    for (std::size_t length = 0; length <= MOST; ++length)
+        for (std::size_t size = 1; size <= MOST; ++size) {
+            std::string line(length, 'x');
+            device_ = ScriptedDevice{};
+            input_ = TextInput{scripted_read, &device_, false};
+            start({line + "\n"}, PIPE);
+            char buffer[MOST + WORD_SIZE];
+            std::memset(buffer, '#', sizeof buffer);
+            auto count =
+                static_cast<std::size_t>(read_answer(input_, buffer, static_cast<int>(size)));
+            ASSERT_EQ(count, std::min(length, size - 1)) << length << " in " << size;
+            ASSERT_EQ(std::string(buffer, count + 1), line.substr(0, count) + '\0');
+            for (std::size_t i = count + 1; i < sizeof buffer; ++i) {
+                bool zeroable = i < size && i - count < WORD_SIZE;
+                ASSERT_TRUE(buffer[i] == '#' || (zeroable && buffer[i] == '\0'))
+                    << "byte " << i << " of " << length << " in " << size;
+            }
+        }
 }
 
 TEST_F(LineReader, NeverWritesBeyondSize)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -200,15 +201,83 @@ TEST(Words, MakeEightDigitCharactersForEveryLaneValue)
         }
 }
 
-TEST(Words, CopyFewCopiesExactlyTheCount)
+// The byte-at-a-time form of digit_characters: the digits as text, the
+// zeros that lead dropped but the last digit, or none behind a leading digit.
+std::string significant_digits(const Bytes& values, bool led)
 {
-    const std::string from = "abcdefgh";
-    for (std::size_t count = 0; count <= WORD_SIZE; ++count) {
-        std::string to(WORD_SIZE + 2, '#');
-        copy_few(to.data() + 1, from.data(), count);
-        EXPECT_EQ(to, "#" + from.substr(0, count) + std::string(WORD_SIZE + 1 - count, '#'))
-            << count;
+    std::string text;
+    for (unsigned char value : values)
+        text += static_cast<char>('0' + value);
+    std::size_t first = led ? 0 : std::min(text.find_first_not_of('0'), WORD_SIZE - 1);
+    return text.substr(first);
+}
+
+// Every count of leading zeros, every digit at every position after them,
+// the others at random.
+TEST(Words, DigitCharactersDropTheLeadingZeros)
+{
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (std::size_t zeros = 0; zeros <= WORD_SIZE; ++zeros)
+        for (std::size_t position = zeros; position < WORD_SIZE; ++position)
+            for (unsigned char value = 0; value < 10; ++value)
+                for (bool led : {false, true}) {
+                    Bytes values{};
+                    for (std::size_t i = zeros; i < WORD_SIZE; ++i)
+                        values[i] = static_cast<unsigned char>(digit(random));
+                    values[position] = value;
+                    std::size_t length = 0;
+                    Word characters = digit_characters(word_of(values), led, length);
+                    std::string expected = significant_digits(values, led);
+                    ASSERT_EQ(characters_of(characters).substr(0, length), expected)
+                        << zeros << " zeros, " << int{value} << " at " << position;
+                }
+}
+
+// Digit values, the least significant first, as the number they make, and back.
+std::uint64_t number_of(const Bytes& digits)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = WORD_SIZE; i > 0; --i)
+        value = value * 10 + digits[i - 1];
+    return value;
+}
+
+Bytes digits_of(std::uint64_t value)
+{
+    Bytes digits{};
+    for (unsigned char& digit : digits) {
+        digit = static_cast<unsigned char>(value % 10);
+        value /= 10;
     }
+    return digits;
+}
+
+// Every pair of digits at every position, with runs of nines and zeros
+// around them that a carry must cross or stop in, and random digits.
+TEST(Words, DecimalSumAddsLikeNumbers)
+{
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (std::size_t position = 0; position < WORD_SIZE; ++position)
+        for (unsigned char a = 0; a < 10; ++a)
+            for (unsigned char b = 0; b < 10; ++b)
+                for (int around = 0; around < 4; ++around) {
+                    Bytes first{};
+                    Bytes second{};
+                    for (std::size_t i = 0; i < WORD_SIZE; ++i) {
+                        first[i] = static_cast<unsigned char>(around == 0 ? 9 : digit(random));
+                        second[i] = static_cast<unsigned char>(around == 1 ? 0 : digit(random));
+                    }
+                    first[position] = a;
+                    second[position] = b;
+                    std::uint64_t sum = number_of(first) + number_of(second);
+                    std::size_t carry = 2;
+                    Word digits = decimal_sum(word_of(first), word_of(second), carry);
+                    ASSERT_EQ(bytes_of(digits), digits_of(sum))
+                        << number_of(first) << " + " << number_of(second);
+                    ASSERT_EQ(carry, sum / 100000000);
+                }
 }
 
 } // namespace
