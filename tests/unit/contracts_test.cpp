@@ -5,6 +5,7 @@
 // release build compiles the checks away, and this file to nothing.
 #include <gtest/gtest.h>
 
+#include "int_text.h"
 #include "line_reader.h"
 
 namespace {
@@ -27,6 +28,17 @@ TEST(ContractsDeathTest, ReadAnswerNeedsRoomForTheZeroByte)
     EXPECT_DEATH(read_answer(input, buffer, -1), "size >= 1");
     EXPECT_EQ(read_answer(input, buffer, 1), 0);
     EXPECT_EQ(buffer[0], '\0');
+}
+
+// The sum of a bare number's two readings takes one to eight digits: with
+// none, turning the digits round would shift by the word's whole width.
+TEST(ContractsDeathTest, SumBothWaysNeedsOneToEightDigits)
+{
+    char text[WORD_SIZE + 1];
+    EXPECT_DEATH(put_sum_both_ways(text, 0, 0), "count >= 1");
+    EXPECT_DEATH(put_sum_both_ways(text, 0, WORD_SIZE + 1), "count <= WORD_SIZE");
+    EXPECT_EQ(put_sum_both_ways(text, 0, 1), text + 1);
+    EXPECT_EQ(text[0], '0');
 }
 
 #endif
