@@ -49,12 +49,6 @@ struct BothWays {
 };
 BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept;
 
-// The double nearest to a well-formed quantity text (digits, optionally a
-// point and more digits, at most 127 characters), ties to even, exactly
-// rounded however many digits it has. Other text is read up to its first
-// character outside that form.
-double text_to_real(const char* text) noexcept;
-
 // The digits of a bare number of one to eight digits (digits from the first
 // byte to the zero), the common answer: their values in memory order in the
 // lowest bytes of digits (as load_word reads them), zeros after them, and
@@ -63,3 +57,10 @@ double text_to_real(const char* text) noexcept;
 // WORD_SIZE or less always gives 0. A number this short converts without
 // wrapping, both ways, so that it and its reverse are its digits.
 std::size_t bare_digits(const char* text, std::size_t size, Word& digits) noexcept;
+
+// The double nearest to a well-formed quantity text (digits, optionally a
+// point and more digits, at most 127 characters), ties to even, exactly
+// rounded however many digits it has. Other text is read up to its first
+// character outside that form.
+double text_to_real(const char* text) noexcept;
+
