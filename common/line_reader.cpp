@@ -124,7 +124,8 @@ bool take_by_rules(TextInput& input, char* buffer, std::size_t room, std::size_t
 } // namespace
 
 // Most lines are a plain run ended by an LF in the same chunk: that case
-// takes no rule but the run's.
+// takes no rule but the run's, and its zero is in the run's last store. A
+// line the rules end gets its zero here.
 int read_answer(TextInput& input, char* buffer, int size) noexcept
 {
     assert(size >= 1); // room for the zero byte; below it, size - 1 wraps
