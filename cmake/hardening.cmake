@@ -51,8 +51,8 @@ if(COMPILER_TAKES_PIE)
     if(LINKER_TAKES_STATIC_PIE)
       set(HARDENING_STATIC_LINK -static-pie)
     else()
-      message(STATUS "Hardening: the programs are linked -static, at a fixed address: this C library "
-        "cannot start a static PIE (no rcrt1.o for ${CMAKE_SYSTEM_PROCESSOR})")
+      message(STATUS "Hardening: the programs are linked -static, at a fixed address: this toolchain "
+        "cannot link a static PIE for ${CMAKE_SYSTEM_PROCESSOR} (a C library without rcrt1.o, its start, cannot)")
     endif()
   else()
     hardening_option(LINK -pie LINKER_TAKES_PIE)

@@ -36,8 +36,9 @@ hardened_programs() {
     done
 }
 
-# checksec_rows FOLDER MACHINE [BUILT]: checksec's row for each program in
-# FOLDER, each kept in $scratch/checksec.txt: full RELRO, the stack
+# checksec_rows KIND MACHINE FOLDER [BUILT]: checksec's row for each program
+# in FOLDER, of the KIND of package for MACHINE, each kept in
+# $scratch/checksec.txt: full RELRO, the stack
 # protector, a stack that cannot be executed, and PIE. checksec finds the
 # stack protector by its symbol, which a statically linked program has in
 # its symbol table alone: for a stripped one that column comes from the
@@ -47,9 +48,9 @@ hardened_programs() {
 # from a program without a dynamic section, which has no lazy binding to
 # make read-only: "Partial RELRO" and "No PIE" are what is expected there.
 checksec_rows() {
-    local folder=$1 machine=$2 built=${3:-} program row relro canary nx pie
+    local kind=$1 machine=$2 folder=$3 built=${4:-} program row relro canary nx pie
     local want_relro='Full RELRO' want_pie='PIE enabled'
-    if [[ -n $built && $machine == armv7 ]]; then
+    if [[ $kind == tarball && $machine == armv7 ]]; then
         want_relro='Partial RELRO' want_pie='No PIE'
     fi
     for program in "${programs[@]}"; do
@@ -59,7 +60,7 @@ checksec_rows() {
             row=$(checksec --format=csv --file="$built/$program/$program") || return
             IFS=, read -r _ canary _ <<<"$row"
         fi
-        echo "$machine $program: $relro, $canary, $nx, $pie" >>"$scratch/checksec.txt"
+        echo "$kind $machine $program: $relro, $canary, $nx, $pie" >>"$scratch/checksec.txt"
         [[ $relro == "$want_relro" ]] || echo "$program: $relro, not $want_relro"
         [[ $canary == 'Canary found' ]] || echo "$program: $canary"
         [[ $nx == 'NX enabled' ]] || echo "$program: $nx"

@@ -55,10 +55,10 @@ check_tarball() {
     check "programs statically linked and stripped" static_programs "$top/bin"
     if [[ $machine == armv7 ]]; then
         check "checksec: RELRO, canary, NX, at a fixed address (no static PIE on armv7)" \
-            checksec_rows "$top/bin" "$machine" "$root/build/packages/tarball-$machine"
+            checksec_rows tarball "$machine" "$top/bin" "$root/build/packages/tarball-$machine"
     else
         check "checksec: full RELRO, canary, NX, static PIE" \
-            checksec_rows "$top/bin" "$machine" "$root/build/packages/tarball-$machine"
+            checksec_rows tarball "$machine" "$top/bin" "$root/build/packages/tarball-$machine"
     fi
     check "README and LICENSE in plain ASCII with LF line ends" plain_texts lf "$top/README" "$top/LICENSE"
     check "manual pages under mandoc -Tlint and man --warnings" manual_pages "$top/share/man/man1"
