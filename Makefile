@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Thin wrapper over the CMake presets.
-#   make test             configure, build and run every test (what CI runs first)
+#   make test             configure, build and run every test (what CI runs first,
+#                         with CI=true: then every warning is an error)
 #   make run-riravurare   build riravurare alone and start it
 #   make run-ririvur      the same for ririvur
 #   make package          every package of a release in build/dist/ with SHA256SUMS, built and checked
@@ -9,11 +10,14 @@
 # puts in out exactly the bytes that riravurare wrote. A program that ends
 # with a status other than 0 makes make fail, with its own status 2.
 BUILD := build/default
+# A user's build shows the warnings of a compiler newer than CI's and goes
+# on; CI (CI=true, as CI services set it) stops at any. Both build in $(BUILD).
+TEST_PRESET := $(if $(filter true 1,$(CI)),ci,default)
 
 .PHONY: test build run-riravurare run-ririvur package
 
 test:
-	cmake --workflow --preset default
+	cmake --workflow --preset $(TEST_PRESET)
 
 build: $(BUILD)/build.ninja
 	@cmake --build --preset default

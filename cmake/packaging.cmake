@@ -36,20 +36,9 @@ and the calories in 100 g of it, and judges the last two answers. riravurare
 asks for numbers and prints each one read backwards and the sum of the two,
 until a number that reads as 0.")
 
-# The Linux programs are stripped once, as they are installed, with the
-# options of Debian's dh_strip: no symbols but those the dynamic linker
-# needs, and no compiler identification. The Windows programs are stripped
-# by cpack.
-if(CMAKE_SYSTEM_NAME STREQUAL Linux AND CMAKE_STRIP)
-  foreach(program IN ITEMS ririvur riravurare)
-    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
-      --remove-section=.note --strip-unneeded
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
-      COMMAND_ERROR_IS_FATAL ANY)")
-  endforeach()
-else()
-  set(CPACK_STRIP_FILES ON)
-endif()
+# Every package holds the programs stripped: the Linux programs with
+# dh_strip's options (cmake/install-strip.cmake), the Windows ones by cpack.
+set(CPACK_STRIP_FILES ON)
 
 set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
 

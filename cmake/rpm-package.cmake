@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # What makes the RPM one that Fedora or openSUSE installs: the licence marked
 # as such in share/licenses, the changelog made from Debian's, the
-# requirements that rpmbuild finds in the programs, and the programs as they
-# were installed, already stripped. Built from a clean tree at the time of
+# requirements that rpmbuild finds in the programs, and the programs as cpack
+# installed them, already stripped. Built from a clean tree at the time of
 # the last commit (SOURCE_DATE_EPOCH), it holds the same bytes each time.
 set(licence_dir ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${CPACK_PACKAGE_NAME})
 install(FILES LICENSE DESTINATION ${licence_dir})
@@ -52,9 +52,9 @@ set(CPACK_RPM_USER_FILELIST "%license /usr/${licence_dir}/LICENSE")
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/licenses)
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
 set(CPACK_RPM_PACKAGE_AUTOPROV OFF)
-# The programs are stripped as installed; rpmbuild's own pass would strip
-# them with this machine's strip and split off debugging information they
-# no longer have. The build host and time are those of no machine in
+# The programs are stripped as cpack installs them; rpmbuild's own pass
+# would strip them with this machine's strip and split off debugging
+# information they no longer have. The build host and time are those of no machine in
 # particular, so that two builds give the same bytes.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
 %define __os_install_post %{nil}

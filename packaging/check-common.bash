@@ -36,6 +36,38 @@ hardened_programs() {
     done
 }
 
+# checksec_rows KIND MACHINE FOLDER [BUILT]: checksec's row for each program
+# in FOLDER, of the KIND of package for MACHINE, each kept in
+# $scratch/checksec.txt: full RELRO, the stack
+# protector, a stack that cannot be executed, and PIE. checksec finds the
+# stack protector by its symbol, which a statically linked program has in
+# its symbol table alone: for a stripped one that column comes from the
+# same program as built, in BUILT/PROGRAM/PROGRAM. On armv7 the tarball's
+# programs are linked at a fixed address (Debian's C library for armhf has
+# no rcrt1.o, the start of a static PIE), and checksec reads no BIND_NOW
+# from a program without a dynamic section, which has no lazy binding to
+# make read-only: "Partial RELRO" and "No PIE" are what is expected there.
+checksec_rows() {
+    local kind=$1 machine=$2 folder=$3 built=${4:-} program row relro canary nx pie
+    local want_relro='Full RELRO' want_pie='PIE enabled'
+    if [[ $kind == tarball && $machine == armv7 ]]; then
+        want_relro='Partial RELRO' want_pie='No PIE'
+    fi
+    for program in "${programs[@]}"; do
+        row=$(checksec --format=csv --file="$folder/$program") || return
+        IFS=, read -r relro canary nx pie _ <<<"$row"
+        if [[ -n $built ]]; then
+            row=$(checksec --format=csv --file="$built/$program/$program") || return
+            IFS=, read -r _ canary _ <<<"$row"
+        fi
+        echo "$kind $machine $program: $relro, $canary, $nx, $pie" >>"$scratch/checksec.txt"
+        [[ $relro == "$want_relro" ]] || echo "$program: $relro, not $want_relro"
+        [[ $canary == 'Canary found' ]] || echo "$program: $canary"
+        [[ $nx == 'NX enabled' ]] || echo "$program: $nx"
+        [[ $pie == "$want_pie" ]] || echo "$program: $pie, not $want_pie"
+    done
+}
+
 # plain_texts LINE_END README LICENSE: both plain ASCII with every line
 # ended by LINE_END (crlf or lf), the licence LICENSE word for word, the
 # README naming the version on its first line.

@@ -122,6 +122,7 @@ check_deb() {
     check "Installed-Size" installed_size "$deb"
     check "programs hardened, stripped, linked against the C library alone" \
         hardened_programs "$scratch/deb/data/usr/bin"
+    check "checksec: full RELRO, canary, NX, PIE" checksec_rows deb "$machine" "$scratch/deb/data/usr/bin"
     check "changelog of version $version" changelog_version
     check "machine-readable copyright holding LICENSE" copyright_has_licence
     check "lintian --pedantic" lintian_clean "$deb"

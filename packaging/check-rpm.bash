@@ -73,6 +73,7 @@ check_rpm() {
     check "requirements: the C library alone ($scratch/rpm-requires-$machine.txt)" rpm_requirements "$rpm" "$machine"
     check "rpmlint" rpmlint_clean "$rpm"
     check "programs hardened, stripped, linked against the C library alone" hardened_programs "$data/usr/bin"
+    check "checksec: full RELRO, canary, NX, PIE" checksec_rows rpm "$machine" "$data/usr/bin"
     check "manual pages under mandoc -Tlint and man --warnings" manual_pages "$data/usr/share/man/man1"
     run_checks "$data/usr/bin"
 }

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The check of a Linux tarball, sourced by packaging/check: its entries with
-# their owners and modes, the programs statically linked and stripped as
-# the Debian package's are, the README and the licence in plain ASCII with
-# LF line ends, the manual pages, and the programs run.
+# their owners and modes, the programs statically linked, hardened and
+# stripped as the Debian package's are, the README and the licence in plain
+# ASCII with LF line ends, the manual pages, and the programs run.
 # check_tarball FILE MACHINE, with $runner set for MACHINE.
 
 # Every entry, under one folder named as the tarball, with its owner and
@@ -27,7 +27,8 @@ EOF
 }
 
 # static_programs FOLDER: the programs in FOLDER run on any distribution:
-# no program interpreter to start them, no dynamic section for one to read;
+# no program interpreter to start them and no library to load (a static
+# PIE has a dynamic section, for its own relocation, that needs nothing);
 # and stripped of their symbols, debugging information and compiler
 # identification.
 static_programs() {
@@ -36,7 +37,7 @@ static_programs() {
         segments=$(readelf -lW "$1/$program") && dynamic=$(readelf -d "$1/$program") &&
             sections=$(readelf -SW "$1/$program") || return
         [[ ! $segments =~ INTERP ]] || echo "$program: names a program interpreter"
-        [[ $dynamic =~ 'There is no dynamic section' ]] || echo "$program: has a dynamic section"
+        [[ ! $dynamic =~ '(NEEDED)' ]] || echo "$program: needs a library"
         unstripped "$program" "$sections" 'symtab|comment|debug_[a-z]+'
     done
 }
@@ -52,6 +53,13 @@ check_tarball() {
     check "owners and modes of every entry" tarball_contents "$tarball" "$top"
     top=$scratch/tarball/$top
     check "programs statically linked and stripped" static_programs "$top/bin"
+    if [[ $machine == armv7 ]]; then
+        check "checksec: RELRO, canary, NX, at a fixed address (no static PIE on armv7)" \
+            checksec_rows tarball "$machine" "$top/bin" "$root/build/packages/tarball-$machine"
+    else
+        check "checksec: full RELRO, canary, NX, static PIE" \
+            checksec_rows tarball "$machine" "$top/bin" "$root/build/packages/tarball-$machine"
+    fi
     check "README and LICENSE in plain ASCII with LF line ends" plain_texts lf "$top/README" "$top/LICENSE"
     check "manual pages under mandoc -Tlint and man --warnings" manual_pages "$top/share/man/man1"
     run_checks "$top/bin"

@@ -99,13 +99,26 @@ build_package() {
     package_files[$kind-$machine]=${made##*/}
 }
 
+# The commit that build/dist/ was built from, "-dirty" after it when the
+# tree had changes not committed, so that packaging/reproducible knows
+# whether the folder is the last commit's; kept outside the folder, which
+# holds the packages and their sums alone.
+dist_commit_file=$root/build/packages/dist-commit
+tree_commit() {
+    local commit
+    commit=$(git -C "$root" rev-parse HEAD 2>/dev/null) || return 0
+    [[ -z $(git -C "$root" status --porcelain --untracked-files=no) ]] || commit+=-dirty
+    echo "$commit"
+}
+
 # build_dist: every row built, build/dist/ holding their packages alone and
 # SHA256SUMS of them.
 declare -A package_files=()
 build_dist() {
-    local kind machine toolchain qemu start
+    local kind machine toolchain qemu start commit
     umask 022 # folders in the packages get 0755, as dpkg-buildpackage has it
-    rm -rf "$dist"
+    commit=$(tree_commit)
+    rm -rf "$dist" "$dist_commit_file"
     mkdir -p "$dist"
     while read -r kind machine toolchain qemu; do
         [[ -n $kind ]] || continue
@@ -115,4 +128,5 @@ build_dist() {
         timing "building the $kind for $machine" "$start"
     done <<<"$package_table"
     (cd "$dist" && LC_ALL=C sha256sum -- * >SHA256SUMS)
+    echo "$commit" >"$dist_commit_file"
 }
