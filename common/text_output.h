@@ -138,10 +138,12 @@ inline bool takes_at_once(const TextOutput& output, std::size_t size) noexcept
 }
 
 // Ends a run of messages laid out at once: end is the byte after the last.
+// Never on a console: a full buffer alone goes out.
 inline void end_messages(TextOutput& output, const char* end) noexcept
 {
     output.used = static_cast<std::size_t>(end - output.buffer);
-    end_message(output);
+    if (output.used == OUTPUT_BUFFER_SIZE)
+        flush_output(output);
 }
 
 // Writes out what waits in the buffer; returns the exit status the run

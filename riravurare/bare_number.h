@@ -33,11 +33,19 @@ inline BareNumber bare_number(const char* text, std::size_t size) noexcept
     return {values, count};
 }
 
+// The digits turned round and moved down: the least significant first.
+inline Word digits_least_first(BareNumber number) noexcept
+{
+    assert(number.count >= 1 && number.count <= WORD_SIZE);
+    return reversed_bytes(number.digits) >> (8 * (WORD_SIZE - number.count));
+}
+
 // text_to_int of a bare number and of its characters in reverse order: one
-// this short converts without wrapping, both ways.
+// this short converts without wrapping, both ways. Its value is its digits
+// turned round read backwards, which the sum of the two turns round too.
 inline std::int32_t bare_number_value(BareNumber number) noexcept
 {
-    return static_cast<std::int32_t>(fold_leading_digits(number.digits, number.count));
+    return static_cast<std::int32_t>(fold_digits_backwards(digits_least_first(number)));
 }
 inline std::int32_t bare_number_reverse(BareNumber number) noexcept
 {
@@ -95,14 +103,12 @@ inline char* put_backwards_digits(char* at, BareNumber number) noexcept
 }
 
 // Writes the text of the sum of number and its reverse, and returns its end;
-// the WORD_SIZE + 1 bytes from at are written. Turned round and moved down,
-// the digits are the number's least significant first; as they stand, the
-// reverse's. A ninth digit of the sum is a 1, and the eight go in after it.
+// the WORD_SIZE + 1 bytes from at are written. The digits as they stand are
+// the reverse's, least significant first. A ninth digit of the sum is a 1,
+// and the eight go in after it.
 inline char* put_sum_both_ways(char* at, BareNumber number) noexcept
 {
-    assert(number.count >= 1 && number.count <= WORD_SIZE);
-    Word forwards = reversed_bytes(number.digits) >> (8 * (WORD_SIZE - number.count));
-    DecimalSum sum = decimal_sum(forwards, number.digits);
+    DecimalSum sum = decimal_sum(digits_least_first(number), number.digits);
     DigitCharacters text = digit_characters(reversed_bytes(sum.digits), sum.carry != 0);
     *at = '1';
     store_word(at + sum.carry, text.text);
