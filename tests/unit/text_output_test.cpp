@@ -195,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Longest, NumberAtBufferEnd,
 TEST(MessagesAtOnce, WriteWhatPrintingEachWouldHave)
 {
     constexpr NumberMessage FIRST{"A szam forditottja: ", "\n"};
+    static_assert(covers_int_text(FIRST));
     constexpr NumberMessage SECOND{"A 2 szam osszege: ", "\n"};
+    static_assert(covers_int_text(SECOND));
     constexpr std::size_t LONGEST = longest(FIRST) + longest(SECOND);
     RecordingDevice each_device;
     RecordingDevice at_once_device;
