@@ -81,19 +81,11 @@ bool has_word_at(const unsigned char* p, const unsigned char* limit) noexcept
 }
 
 // The digit run at p, eight bytes at a time while they lie before limit, the
-// rest one by one; p is left on the byte after the run. Most runs end in
-// their first word, which needs no weight.
+// rest one by one; p is left on the byte after the run.
 DigitRun read_digit_run(const unsigned char*& p, const unsigned char* limit) noexcept
 {
     DigitRun run;
     std::size_t count = WORD_SIZE;
-    if (has_word_at(p, limit)) {
-        LeadingDigits digits = leading_digits(p);
-        run = {fold_leading_digits(digits.values, digits.count),
-               fold_digits_backwards(digits.values), POWERS_OF_TEN[digits.count]};
-        count = digits.count;
-        p += count;
-    }
     while (count == WORD_SIZE && has_word_at(p, limit)) {
         count = add_digit_word(run, p);
         p += count;
