@@ -67,7 +67,7 @@ int next_byte(TextInput& input) noexcept
 void store_line_end(char* to, Word word, Word marks) noexcept
 {
     Word line = bytes_before_first_mark(marks);
-    Word kept = ~(line << 8 | 0xFF);
+    Word kept = ~line << 8; // the bytes after the marked one
     store_word(to, (word & line) | (load_word(to) & kept));
 }
 

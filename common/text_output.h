@@ -63,6 +63,11 @@ inline void print(TextOutput& output, const char* message) noexcept
 
 inline void print(TextOutput& output, std::string_view message) noexcept
 {
+    if (!output.console && message.size() < OUTPUT_BUFFER_SIZE - output.used) {
+        std::memcpy(output.buffer + output.used, message.data(), message.size());
+        output.used += message.size(); // short of full: nothing goes out yet
+        return;
+    }
     append(output, message.data(), message.size());
     end_message(output);
 }
