@@ -60,6 +60,17 @@ class LineReader : public ::testing::Test {
         input_.console = console;
     }
 
+    // A fresh pipe that delivers stream in reads of read_size bytes.
+    void start_in_reads(const std::string& stream, std::size_t read_size)
+    {
+        std::vector<Read> script;
+        for (std::size_t at = 0; at < stream.size(); at += read_size)
+            script.emplace_back(stream.substr(at, read_size));
+        device_ = ScriptedDevice{};
+        input_ = TextInput{scripted_read, &device_, false};
+        start(script, PIPE);
+    }
+
     // One call with a buffer of LINE_BUFFER_SIZE: the answer as stored, after
     // checking the count returned and the terminator.
     std::string answer()
@@ -301,12 +312,7 @@ TEST_F(LineReader, AnswersDoNotDependOnWhereReadsEnd)
         for (const std::string& line : lines)
             stream += line + line_end;
         for (std::size_t read_size = 1; read_size <= 3 * 8 + 1; ++read_size) {
-            std::vector<Read> script;
-            for (std::size_t at = 0; at < stream.size(); at += read_size)
-                script.emplace_back(stream.substr(at, read_size));
-            device_ = ScriptedDevice{};
-            input_ = TextInput{scripted_read, &device_, false};
-            start(script, PIPE);
+            start_in_reads(stream, read_size);
             for (const std::string& line : lines)
                 ASSERT_EQ(answer(), line)
                     << "reads of " << read_size << ", " << (line_end[0] == '\r' ? "CR LF" : "LF");
@@ -331,13 +337,7 @@ TEST_F(LineReader, WritesOnlyTheAnswerAndItsZero)
             for (std::size_t size = 1; size <= MOST; ++size)
                 for (std::size_t read_size = 1; read_size <= WORD_SIZE + 2; ++read_size) {
                     std::string line(length, 'x');
-                    std::string stream = line + line_end;
-                    std::vector<Read> script;
-                    for (std::size_t at = 0; at < stream.size(); at += read_size)
-                        script.emplace_back(stream.substr(at, read_size));
-                    device_ = ScriptedDevice{};
-                    input_ = TextInput{scripted_read, &device_, false};
-                    start(script, PIPE);
+                    start_in_reads(line + line_end, read_size);
                     char buffer[sizeof before];
                     std::memcpy(buffer, before, sizeof buffer);
                     auto count = static_cast<std::size_t>(
