@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversions.h"
 #include "words.h"
 
 // The digits of a bare number: their values in memory order in the lowest
