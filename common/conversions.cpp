@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "conversions.h"
 
-#include <bit>
 #include <cstring>
 
+#include "int_text.h"
 #include "words.h"
 
 namespace {
@@ -63,30 +63,11 @@ struct DigitRun {
     std::uint32_t weight = 1; // of the next digit backwards
 };
 
-// The digits among the eight bytes at p, as values in the bytes they came
-// from with zeros after them; count is set to how many, WORD_SIZE when the
-// run goes on past them.
-Word digits_in_word(const unsigned char* p, std::size_t& count) noexcept
-{
-    Word values = digit_values(load_word(p));
-    Word marks = non_digit_marks(values);
-    count = first_marked_byte(marks);
-    return values & bytes_before_first_mark(marks);
-}
-
-// Shifted to the word's last bytes, count digits fold forwards as if led by
-// zeros.
-std::uint32_t fold_leading_digits(Word values, std::size_t count) noexcept
-{
-    return fold_digits(values << ((64 - 8 * count) & 63));
-}
-
 // Adds the digits among the eight bytes at p to run; their count, WORD_SIZE
 // when the run goes on past them.
 std::size_t add_digit_word(DigitRun& run, const unsigned char* p) noexcept
 {
-    std::size_t count = 0;
-    Word values = digits_in_word(p, count);
+    auto [values, count] = leading_digits(p);
     std::uint32_t power = POWERS_OF_TEN[count];
     run.forwards = run.forwards * power + fold_leading_digits(values, count);
     run.backwards += run.weight * fold_digits_backwards(values);
@@ -100,18 +81,11 @@ bool has_word_at(const unsigned char* p, const unsigned char* limit) noexcept
 }
 
 // The digit run at p, eight bytes at a time while they lie before limit, the
-// rest one by one; p is left on the byte after the run. Most runs end in
-// their first word, which needs no weight.
+// rest one by one; p is left on the byte after the run.
 DigitRun read_digit_run(const unsigned char*& p, const unsigned char* limit) noexcept
 {
     DigitRun run;
     std::size_t count = WORD_SIZE;
-    if (has_word_at(p, limit)) {
-        Word values = digits_in_word(p, count);
-        run = {fold_leading_digits(values, count), fold_digits_backwards(values),
-               POWERS_OF_TEN[count]};
-        p += count;
-    }
     while (count == WORD_SIZE && has_word_at(p, limit)) {
         count = add_digit_word(run, p);
         p += count;
@@ -132,50 +106,31 @@ DigitRun read_digit_run(const unsigned char*& p, const unsigned char* limit) noe
 bool long_bare_number_both_ways(const unsigned char* text, std::size_t size,
                                 BothWays& numbers) noexcept
 {
-    std::size_t count = 0;
-    std::size_t more = 0;
     if (size <= 2 * WORD_SIZE)
         return false;
-    Word leading = digits_in_word(text, count);
-    if (count < WORD_SIZE)
+    LeadingDigits leading = leading_digits(text);
+    if (leading.count < WORD_SIZE)
         return false;
-    Word rest = digits_in_word(text + WORD_SIZE, more);
+    auto [rest, more] = leading_digits(text + WORD_SIZE);
     if (more == WORD_SIZE || text[WORD_SIZE + more] != '\0')
         return false;
     std::uint32_t forwards =
-        fold_digits(leading) * POWERS_OF_TEN[more] + fold_leading_digits(rest, more);
-    std::uint32_t backwards =
-        fold_digits_backwards(leading) + fold_digits_backwards(rest) * POWERS_OF_TEN[WORD_SIZE];
+        fold_digits(leading.values) * POWERS_OF_TEN[more] + fold_leading_digits(rest, more);
+    std::uint32_t backwards = fold_digits_backwards(leading.values) +
+                              fold_digits_backwards(rest) * POWERS_OF_TEN[WORD_SIZE];
     numbers = {to_int32(forwards), to_int32(backwards)};
     return true;
 }
 
 } // namespace
 
-std::size_t bare_digits(const char* text, std::size_t size, Word& digits) noexcept
-{
-    auto first = reinterpret_cast<const unsigned char*>(text);
-    std::size_t count = 0;
-    if (size <= WORD_SIZE)
-        return 0;
-    Word values = digits_in_word(first, count);
-    if (count == 0 || first[count] != '\0')
-        return 0;
-    digits = values;
-    return count;
-}
-
 // A number as typed, white space and a sign in front of digits that run to
 // the end, reads backwards as its digits alone: the last digit counts most.
-// Both values come from one scan then; any other text is scanned again. The
-// common answers, bare numbers, are read in a word or two with no scan.
+// Both values come from one scan then; any other text is scanned again. A
+// bare number of eight to fifteen digits is read in two words with no scan.
 BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept
 {
     auto first = reinterpret_cast<const unsigned char*>(text);
-    Word digits = 0;
-    if (std::size_t count = bare_digits(text, size, digits); count != 0)
-        return {static_cast<std::int32_t>(fold_leading_digits(digits, count)),
-                static_cast<std::int32_t>(fold_digits_backwards(digits))};
     BothWays values{};
     if (long_bare_number_both_ways(first, size, values))
         return values;

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "int_text.h"
-
 // The classes are fixed bytes, never a locale's: 0x80 to 0xFF belong to none.
 constexpr bool is_white_space(unsigned char c) noexcept
 {
@@ -42,25 +40,16 @@ std::int32_t text_to_int(const char* text) noexcept;
 // text_to_int of a text read forwards and of its characters in reverse
 // order, the reverse found without building that text. The text lies in a
 // buffer of which size bytes from text on may be read, its zero among them:
-// digits are read eight bytes at a time where eight lie in the buffer.
+// digits are read eight bytes at a time where eight lie in the buffer, so
+// all size bytes must be initialised, those after the zero too.
 struct BothWays {
     std::int32_t forwards;
     std::int32_t backwards;
 };
 BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept;
 
-// The digits of a bare number of one to eight digits (digits from the first
-// byte to the zero), the common answer: their values in memory order in the
-// lowest bytes of digits (as load_word reads them), zeros after them, and
-// their count; 0, and digits untouched, for any other text. The text lies in
-// a buffer of which size bytes from text on may be read; a size of
-// WORD_SIZE or less always gives 0. A number this short converts without
-// wrapping, both ways, so that it and its reverse are its digits.
-std::size_t bare_digits(const char* text, std::size_t size, Word& digits) noexcept;
-
 // The double nearest to a well-formed quantity text (digits, optionally a
 // point and more digits, at most 127 characters), ties to even, exactly
 // rounded however many digits it has. Other text is read up to its first
 // character outside that form.
 double text_to_real(const char* text) noexcept;
-

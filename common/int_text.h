@@ -6,7 +6,6 @@
 
 #include <array>
 #include <bit>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -95,33 +94,4 @@ inline char* int_text_at(std::int32_t value, char* start) noexcept
     store_word(end - 8, eight_digit_characters(magnitude - top * 100000000));
     end[-1 - static_cast<std::ptrdiff_t>(digits)] = '-';
     return end;
-}
-
-// Writes the text of the number that digits, up to eight digit values in
-// memory order with zeros after them, spell backwards, and returns its end;
-// the WORD_SIZE bytes from at are written. In the other order, the zeros
-// after them lead.
-inline char* put_backwards_digits(char* at, Word digits) noexcept
-{
-    std::size_t length = 0;
-    store_word(at, digit_characters(reversed_bytes(digits), false, length));
-    return at + length;
-}
-
-// Writes the text of the sum of the numbers that count digits (one to eight
-// digit values in memory order, zeros after them) spell forwards and
-// backwards, and returns its end; the WORD_SIZE + 1 bytes from at are
-// written. Turned round and moved down, the digits are the forwards number's
-// least significant first; as they stand, the backwards number's. A ninth
-// digit of the sum is a 1, and the eight go in after it.
-inline char* put_sum_both_ways(char* at, Word digits, std::size_t count) noexcept
-{
-    assert(count >= 1 && count <= WORD_SIZE);
-    std::size_t carry = 0;
-    Word forwards = reversed_bytes(digits) >> (8 * (WORD_SIZE - count));
-    Word sum = reversed_bytes(decimal_sum(forwards, digits, carry));
-    std::size_t length = 0;
-    *at = '1';
-    store_word(at + carry, digit_characters(sum, carry != 0, length));
-    return at + carry + length;
 }

@@ -60,14 +60,23 @@ int next_byte(TextInput& input) noexcept
     return byte;
 }
 
+// The word at to with its first bytes up to the first mark of marks taken
+// from word, the marked byte zero, and the bytes after it as they were: the
+// line and its zero in one store, which a load of that word later waits for
+// alone, and nothing past the zero changed.
+void store_line_end(char* to, Word word, Word marks) noexcept
+{
+    Word line = bytes_before_first_mark(marks);
+    Word kept = ~line << 8; // the bytes after the marked one
+    store_word(to, (word & line) | (load_word(to) & kept));
+}
+
 // Copies the bytes that need no text rule from the first limit bytes at from
 // to to, up to the first control byte at or below CR, and a zero after them;
 // their count. LF and CR are the last but one and the last of those: one
 // test finds either, and another control byte, rare in answers, goes to the
 // rules with them, which store it as it came. Eight bytes at a time while
-// eight remain: a word the run fills is stored whole (the room is there),
-// the word it ends in up to its end and zeros from there on. Then a line and
-// its zero are one store, and reading them back waits for no second one.
+// eight remain, each word the run fills stored whole (the room is there).
 std::size_t copy_plain_run(const unsigned char* from, std::size_t limit, char* to) noexcept
 {
     std::size_t count = 0;
@@ -75,7 +84,7 @@ std::size_t copy_plain_run(const unsigned char* from, std::size_t limit, char* t
         Word word = load_word(from + count);
         Word marks = bytes_below_marks(word, '\r' + 1);
         if (marks != 0) {
-            store_word(to + count, word & bytes_before_first_mark(marks));
+            store_line_end(to + count, word, marks);
             return count + first_marked_byte(marks);
         }
         store_word(to + count, word);

@@ -31,10 +31,11 @@ struct TextInput {
 
 // Reads one line of input into buffer, which holds size bytes, size at
 // least 1: at most size - 1 characters and a zero byte; returns the count
-// stored. Up to seven bytes after the zero, never one at or past size, may
-// be set to zero too: a line's last eight bytes are stored at once. The line
-// feed that ends the line is consumed, never stored; the rest of a longer
-// line stays for the next call.
+// stored. Every byte after the zero keeps what it held before the call. The
+// word a line ends in is stored once, the line, its zero and the bytes after
+// it as they were, never a byte at or past size: those bytes are read too,
+// so a buffer is best initialised. The line feed that ends the line is
+// consumed, never stored; the rest of a longer line stays for the next call.
 // Every other byte, zero and 0x80 to 0xFF included, is stored as it came.
 // Input that ends or fails first gives what was stored before it.
 int read_answer(TextInput& input, char* buffer, int size) noexcept;

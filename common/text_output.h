@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "conversions.h"
 #include "int_text.h"
 
 // Large, so that bulk output to a file or a pipe costs few system calls.
@@ -64,6 +63,11 @@ inline void print(TextOutput& output, const char* message) noexcept
 
 inline void print(TextOutput& output, std::string_view message) noexcept
 {
+    if (!output.console && message.size() < OUTPUT_BUFFER_SIZE - output.used) {
+        std::memcpy(output.buffer + output.used, message.data(), message.size());
+        output.used += message.size(); // short of full: nothing goes out yet
+        return;
+    }
     append(output, message.data(), message.size());
     end_message(output);
 }
@@ -87,15 +91,29 @@ inline char* put_text(char* at, std::string_view text) noexcept
     return at + text.size();
 }
 
-// Writes message with the text of value at at, where room for longest(message)
-// is known; the byte after it. The number goes first, then the text before
-// it, over what int_text_at wrote in front of the number: that text must be
-// long enough to cover it.
-inline char* put_number_message(char* at, const NumberMessage& message, std::int32_t value) noexcept
+// Whether the text before the number in message covers the bytes that
+// int_text_at writes in front of a number, whatever its value: a message
+// laid out by put_number_message must pass this.
+constexpr bool covers_int_text(const NumberMessage& message) noexcept
 {
-    char* number_end = int_text_at(value, at + message.before.size());
+    return message.before.size() >= INT_TEXT_SIZE - 1;
+}
+
+// Writes message around its number, already written from
+// at + message.before.size() up to number_end; the byte after the message.
+inline char* put_message_around(char* at, const NumberMessage& message, char* number_end) noexcept
+{
     put_text(at, message.before);
     return put_text(number_end, message.after);
+}
+
+// Writes message with the text of value at at, where room for longest(message)
+// is known; the byte after it. The number goes first, then the text before
+// it, over what int_text_at wrote in front of the number: message must
+// pass covers_int_text, which each caller asserts beside the message.
+inline char* put_number_message(char* at, const NumberMessage& message, std::int32_t value) noexcept
+{
+    return put_message_around(at, message, int_text_at(value, at + message.before.size()));
 }
 
 // Prints message with the text of value in it. Nearly always the whole
@@ -103,8 +121,7 @@ inline char* put_number_message(char* at, const NumberMessage& message, std::int
 inline void print_number(TextOutput& output, const NumberMessage& message,
                          std::int32_t value) noexcept
 {
-    if (message.before.size() >= INT_TEXT_SIZE - 1 &&
-        longest(message) <= OUTPUT_BUFFER_SIZE - output.used) {
+    if (covers_int_text(message) && longest(message) <= OUTPUT_BUFFER_SIZE - output.used) {
         output.used = static_cast<std::size_t>(
             put_number_message(output.buffer + output.used, message, value) - output.buffer);
     }
@@ -117,19 +134,6 @@ inline void print_number(TextOutput& output, const NumberMessage& message,
     end_message(output);
 }
 
-// Prints message with its one "%d" replaced by the text form of value.
-inline void print_number(TextOutput& output, const char* message, std::int32_t value) noexcept
-{
-    const char* mark = std::strstr(message, "%d");
-    if (mark == nullptr) {
-        print(output, message);
-        return;
-    }
-    print_number(output,
-                 {{message, static_cast<std::size_t>(mark - message)}, std::string_view(mark + 2)},
-                 value);
-}
-
 // Whether a run of messages of at most size bytes can be laid out at
 // output.buffer + output.used with no check between them: on a file or a
 // pipe with that room left. On a console each message goes out by itself.
@@ -139,10 +143,12 @@ inline bool takes_at_once(const TextOutput& output, std::size_t size) noexcept
 }
 
 // Ends a run of messages laid out at once: end is the byte after the last.
+// Never on a console: a full buffer alone goes out.
 inline void end_messages(TextOutput& output, const char* end) noexcept
 {
     output.used = static_cast<std::size_t>(end - output.buffer);
-    end_message(output);
+    if (output.used == OUTPUT_BUFFER_SIZE)
+        flush_output(output);
 }
 
 // Writes out what waits in the buffer; returns the exit status the run

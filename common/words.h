@@ -50,13 +50,6 @@ inline void store_word(void* bytes, Word word) noexcept
     std::memcpy(bytes, &word, sizeof word);
 }
 
-// The first count bytes of a word (count up to 8); two shifts, so that a
-// count of 8 shifts by no more than the word's width.
-constexpr Word first_bytes(std::size_t count) noexcept
-{
-    return (Word{1} << (4 * count) << (4 * count)) - 1;
-}
-
 // All ones in the bytes before the first marked byte, zeros from it on; all
 // ones when none is marked. The lowest mark, moved to the bottom of its
 // byte, less one.
@@ -94,6 +87,20 @@ constexpr Word non_digit_marks(Word values) noexcept
     return (values | (values + every_byte(0x76))) & HIGH_BITS;
 }
 
+// The digits that lead the eight bytes at p: their values in the bytes they
+// came from, zeros after them, and their count, WORD_SIZE when the run goes
+// on past them.
+struct LeadingDigits {
+    Word values;
+    std::size_t count;
+};
+inline LeadingDigits leading_digits(const void* p) noexcept
+{
+    Word values = digit_values(load_word(p));
+    Word marks = non_digit_marks(values);
+    return {values & bytes_before_first_mark(marks), first_marked_byte(marks)};
+}
+
 constexpr Word LOW_BYTE_OF_HALVES = 0x000000FF000000FFu;
 
 // Eight digit values, the first the most significant: neighbours joined into
@@ -106,6 +113,13 @@ constexpr std::uint32_t fold_digits(Word values) noexcept
     Word pairs_1_3 = (values >> 16) & LOW_BYTE_OF_HALVES;
     return static_cast<std::uint32_t>(
         (pairs_0_2 * (100 + (Word{1000000} << 32)) + pairs_1_3 * (1 + (Word{10000} << 32))) >> 32);
+}
+
+// Shifted to the word's last bytes, count digit values (count up to 8, the
+// first in the lowest byte) fold forwards as if led by zeros.
+constexpr std::uint32_t fold_leading_digits(Word values, std::size_t count) noexcept
+{
+    return fold_digits(values << ((64 - 8 * count) & 63));
 }
 
 // The same digits with the last the most significant: the number they spell
@@ -132,33 +146,4 @@ constexpr Word eight_digit_characters(std::uint32_t value) noexcept
     Word tens = ((twos * 103) >> 10) & 0x000F000F000F000Fu; // n / 10 for n < 100
     Word ones = (twos << 8) - tens * ((10u << 8) - 1);
     return ones | every_byte('0');
-}
-
-// The characters of eight digit values in memory order, the zeros that lead
-// dropped, in the first length bytes; the bytes after those hold no meaning.
-// The last digit is never dropped, so that 0 keeps its one "0"; with led set,
-// a digit goes in front of them, and none is.
-constexpr Word digit_characters(Word values, bool led, std::size_t& length) noexcept
-{
-    Word kept = values | Word{led} | Word{1} << 56; // a byte nonzero here is no leading zero
-    std::size_t dropped = static_cast<unsigned>(std::countr_zero(kept)) / 8;
-    length = WORD_SIZE - dropped;
-    return (values | every_byte('0')) >> (8 * dropped);
-}
-
-// The digits of the sum of two numbers given as eight digit values each, the
-// least significant first: the sum's lowest eight digits, the least
-// significant first, and in carry its ninth (0 or 1). Each byte adds
-// 0xF6 with the pair, so that a pair and the carry into it that reach 10
-// carry out of the byte as a decimal digit carries; the bytes that did not
-// carry out give the 0xF6 back. The carry into each byte is read off the
-// lowest bit of its sum: that bit is the two addends' bits and the carry in.
-constexpr Word decimal_sum(Word a, Word b, std::size_t& carry) noexcept
-{
-    constexpr Word BIAS = every_byte(0xF6);
-    Word pairs = a + b; // at most 18 a byte: no byte carries yet
-    Word sum = pairs + BIAS;
-    carry = sum < pairs ? 1 : 0;
-    Word carries_out = (((sum ^ pairs ^ BIAS) & every_byte(1)) >> 8) | Word{carry} << 56;
-    return sum - (carries_out ^ every_byte(1)) * 0xF6;
 }

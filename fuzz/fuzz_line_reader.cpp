@@ -15,7 +15,6 @@
 
 #include "fuzz_check.h"
 #include "line_reader.h"
-#include "words.h"
 
 namespace {
 
@@ -172,35 +171,26 @@ Answer model_answer(const std::vector<Token>& text, std::size_t& at, int size)
 
 constexpr std::size_t GUARD = 16;
 constexpr unsigned char GUARD_BYTE = 0xA5;
-constexpr unsigned char UNTOUCHED_BYTE = 0x5A;
 using Area = std::array<unsigned char, GUARD + LINE_BUFFER_SIZE + GUARD>;
 
-// A buffer of size bytes between guard bytes, as it is before the call.
+// A buffer of size bytes between guard bytes, as it is before the call: no
+// two neighbours alike and no zero, so that a byte the call changed shows.
 Area fresh_area(std::size_t size)
 {
     Area area;
     area.fill(GUARD_BYTE);
-    std::fill_n(area.begin() + GUARD, size, UNTOUCHED_BYTE);
+    for (std::size_t i = 0; i < size; ++i)
+        area[GUARD + i] = static_cast<unsigned char>(0x80 + 37 * i);
     return area;
 }
 
-// The reader may set up to this many bytes after the terminator to zero: it
-// stores the word a line ends in whole.
-constexpr std::size_t ZEROS_AFTER = WORD_SIZE - 1;
-
 // The same after a call that stored the expected answer: the text, its
-// terminator, and nothing else changed but bytes after the terminator that
-// the call zeroed (of got, the buffer as the call left it), as far as the
-// reader may zero them.
-Area expected_area(std::size_t size, const Answer& expected, const Area& got)
+// terminator, and nothing else changed.
+Area expected_area(std::size_t size, const Answer& expected)
 {
     Area area = fresh_area(size);
     std::copy_n(expected.bytes.begin(), expected.count, area.begin() + GUARD);
     area[GUARD + expected.count] = '\0';
-    std::size_t zeroable_end = std::min(expected.count + 1 + ZEROS_AFTER, size);
-    for (std::size_t i = expected.count + 1; i < zeroable_end; ++i)
-        if (got[GUARD + i] == '\0')
-            area[GUARD + i] = '\0';
     return area;
 }
 
@@ -215,7 +205,7 @@ void check_call(TextInput& input, const Device& device, int size, const Answer& 
 
     FUZZ_CHECK(count == static_cast<int>(expected.count),
                "call %zu (size %d): %d stored, %zu expected", call, size, count, expected.count);
-    Area wanted = expected_area(length, expected, area);
+    Area wanted = expected_area(length, expected);
     // One comparison of the whole area keeps the common case fast.
     if (std::memcmp(area.data(), wanted.data(), area.size()) != 0) {
         auto [got, want] = std::mismatch(area.begin(), area.end(), wanted.begin());

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bare_number.h"
 #include "fuzz_check.h"
 #include "fuzz_words.h"
 #include "int_text.h"
@@ -37,7 +38,10 @@ void check_searches(const unsigned char* bytes, unsigned char limit)
     std::size_t digits = first_marked_byte(marks);
     FUZZ_CHECK(digits == first_stop(bytes, [](unsigned char c) { return c < '0' || c > '9'; }),
                "non-digit found at %zu", digits);
-    FUZZ_CHECK(bytes_before_first_mark(marks) == first_bytes(digits), "mask of %zu digits", digits);
+    unsigned char mask[WORD_SIZE];
+    store_word(mask, bytes_before_first_mark(marks));
+    for (std::size_t i = 0; i < WORD_SIZE; ++i)
+        FUZZ_CHECK(mask[i] == (i < digits ? 0xFF : 0x00), "mask of %zu digits", digits);
 }
 
 // The digits before the first non-digit, folded as the conversion folds them.
@@ -94,9 +98,10 @@ void check_digit_values(const unsigned char* bytes, const unsigned char* next)
     std::size_t first = 0;
     while (!led && first < WORD_SIZE - 1 && values[first] == 0)
         ++first;
-    std::size_t length = 0;
     char characters[WORD_SIZE];
-    store_word(characters, digit_characters(load_word(values), led, length));
+    DigitCharacters made = digit_characters(load_word(values), led);
+    std::size_t length = made.length;
+    store_word(characters, made.text);
     FUZZ_CHECK(length == WORD_SIZE - first, "%zu characters, %zu expected", length,
                WORD_SIZE - first);
     for (std::size_t i = 0; i < length; ++i)
@@ -108,9 +113,10 @@ void check_digit_values(const unsigned char* bytes, const unsigned char* next)
         a = a * 10 + values[i - 1];
         b = b * 10 + others[i - 1];
     }
-    std::size_t carry = 2;
     unsigned char sum[WORD_SIZE];
-    store_word(sum, decimal_sum(load_word(values), load_word(others), carry));
+    DecimalSum made_sum = decimal_sum(load_word(values), load_word(others));
+    std::size_t carry = made_sum.carry;
+    store_word(sum, made_sum.digits);
     std::uint64_t expected = a + b;
     FUZZ_CHECK(carry == expected / 100000000, "carry of %llu",
                static_cast<unsigned long long>(expected));

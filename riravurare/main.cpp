@@ -1,75 +1,89 @@
 // SPDX-License-Identifier: MIT
 // riravurare: asks for numbers and prints each one's reverse and the sum of
 // the two, until a number that converts to 0.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "bare_number.h"
 #include "conversions.h"
+#include "line_reader.h"
 #include "platform.h"
+#include "text_output.h"
 
 namespace {
 
 constexpr std::string_view PROMPT =
     "Adjon meg egy szamot, a program kiirja a forditottjat, es az osszeguket!\n";
 constexpr NumberMessage REVERSE{"A szam forditottja: ", "\n"};
+static_assert(covers_int_text(REVERSE));
 constexpr NumberMessage SUM{"A 2 szam osszege: ", "\n"};
+static_assert(covers_int_text(SUM));
 
-// Room for the reverse, the sum and the next prompt, whatever the numbers.
-constexpr std::size_t ANSWER_ROOM = longest(REVERSE) + longest(SUM) + PROMPT.size();
+// Room for the reverse and the sum, whatever the numbers.
+constexpr std::size_t ANSWER_ROOM = longest(REVERSE) + longest(SUM);
 
 std::int32_t wrapping_sum(std::int32_t a, std::int32_t b) noexcept
 {
     return to_int32(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-// The reverse and the sum of a bare number of at most eight digits at at,
-// where room for them is known; the byte after them. Made of its digits: its
-// reverse is them backwards, the sum them added up both ways.
-char* put_bare_numbers(char* at, Word digits, std::size_t count) noexcept
+// The number in a line: of a bare number of at most eight digits, the
+// common answer, its digits and its value, its reverse made of the digits
+// only where it is needed; of any other text, both values.
+struct LineNumber {
+    BareNumber bare; // a count of 0 for any other text
+    BothWays values; // for a bare number, forwards alone
+};
+
+LineNumber read_line_number(const char* line, std::size_t size) noexcept
 {
-    at = put_text(at, REVERSE.before);
-    at = put_text(put_backwards_digits(at, digits), REVERSE.after);
-    at = put_text(at, SUM.before);
-    return put_text(put_sum_both_ways(at, digits, count), SUM.after);
+    BareNumber bare = bare_number(line, size);
+    if (bare.count == 0)
+        return {bare, text_to_int_both_ways(line, size)};
+    return {bare, {bare_number_value(bare), 0}};
 }
 
-// The reverse and the sum of any number at at, where room for them is known;
-// the byte after them.
-char* put_numbers(char* at, BothWays numbers) noexcept
+std::int32_t reverse_of(const LineNumber& number) noexcept
 {
-    at = put_number_message(at, REVERSE, numbers.backwards);
-    return put_number_message(at, SUM, wrapping_sum(numbers.forwards, numbers.backwards));
+    return number.bare.count != 0 ? bare_number_reverse(number.bare) : number.values.backwards;
 }
 
-// Ends an answer laid out at once up to at, with the next prompt when there
-// is more; whether there is.
-bool end_answer(TextOutput& output, char* at, bool more) noexcept
+// Writes the reverse and the sum of number at at, where room for them is
+// known; the byte after them. A bare number's are made of its digits, with
+// no conversion: its reverse is them backwards, the sum them added up both
+// ways.
+char* put_reverse_and_sum(char* at, const LineNumber& number) noexcept
 {
-    char* prompted = put_text(at, PROMPT); // in the room either way: no branch on the copy
-    end_messages(output, more ? prompted : at);
-    return more;
+    const BareNumber& bare = number.bare;
+    std::int32_t forwards = number.values.forwards;
+    std::int32_t backwards = number.values.backwards;
+    char* reverse = at + REVERSE.before.size();
+    at = put_message_around(at, REVERSE,
+                            bare.count != 0 ? put_backwards_digits(reverse, bare)
+                                            : int_text_at(backwards, reverse));
+    char* sum = at + SUM.before.size();
+    return put_message_around(at, SUM,
+                              bare.count != 0
+                                  ? put_sum_both_ways(sum, bare)
+                                  : int_text_at(wrapping_sum(forwards, backwards), sum));
 }
 
-// The reverse and the sum of the number in line and, unless it ends the run,
-// the next prompt; false when it ends the run. To a file or a pipe all at
-// once while the buffer has room for them, else message by message. Of a
-// bare number the digits are all that is needed: it is 0 when they are.
-bool print_answer(TextOutput& output, const char* line, std::size_t size) noexcept
+// Prints the reverse and the sum of the number in line and returns the
+// number: to a file or a pipe laid out at once while the buffer has room for
+// them, else message by message.
+std::int32_t print_reverse_and_sum(TextOutput& output, const char* line, std::size_t size) noexcept
 {
-    Word digits = 0;
-    std::size_t count = bare_digits(line, size, digits);
-    if (count != 0 && takes_at_once(output, ANSWER_ROOM))
-        return end_answer(output, put_bare_numbers(output.buffer + output.used, digits, count),
-                          digits != 0);
-    BothWays numbers = text_to_int_both_ways(line, size);
-    bool more = numbers.forwards != 0;
-    if (takes_at_once(output, ANSWER_ROOM))
-        return end_answer(output, put_numbers(output.buffer + output.used, numbers), more);
-    print_number(output, REVERSE, numbers.backwards);
-    print_number(output, SUM, wrapping_sum(numbers.forwards, numbers.backwards));
-    if (more)
-        print(output, PROMPT);
-    return more;
+    LineNumber number = read_line_number(line, size);
+    if (takes_at_once(output, ANSWER_ROOM)) {
+        end_messages(output, put_reverse_and_sum(output.buffer + output.used, number));
+    }
+    else {
+        std::int32_t reverse = reverse_of(number);
+        print_number(output, REVERSE, reverse);
+        print_number(output, SUM, wrapping_sum(number.values.forwards, reverse));
+    }
+    return number.values.forwards;
 }
 
 } // namespace
@@ -79,11 +93,11 @@ int main()
     TextInput& input = standard_input();
     TextOutput& output = standard_output();
     char line[LINE_BUFFER_SIZE] = {}; // read as words up to its end
-    bool more = true;
-    print(output, PROMPT);
-    while (more) {
+    std::int32_t number = 0;
+    do {
+        print(output, PROMPT);
         read_answer(input, line, LINE_BUFFER_SIZE);
-        more = print_answer(output, line, sizeof line);
-    }
+        number = print_reverse_and_sum(output, line, sizeof line);
+    } while (number != 0);
     return finish_output(output);
 }

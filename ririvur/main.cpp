@@ -8,9 +8,9 @@ int main()
 {
     TextInput& input = standard_input();
     TextOutput& output = standard_output();
-    char food[LINE_BUFFER_SIZE];
-    char quantity[LINE_BUFFER_SIZE];
-    char calories[LINE_BUFFER_SIZE];
+    char food[LINE_BUFFER_SIZE] = {}; // the reader reads back the word a line ends in
+    char quantity[LINE_BUFFER_SIZE] = {};
+    char calories[LINE_BUFFER_SIZE] = {};
 
     print(output, "\tRirivurszamlalo program\n\n");
     print(output, "Adja meg az etel nevet!\n");

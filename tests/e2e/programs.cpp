@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "programs.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -94,14 +95,70 @@ Invocation run_of(Program program, Input input, Output output, std::vector<std::
     return invocation;
 }
 
+namespace {
+
+// A value modulo 2^32 read as signed, as the program's arithmetic wraps.
+std::int32_t wrapped_32(long long value)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+long long digits_value(const std::string& digits)
+{
+    long long value = 0;
+    for (char digit : digits)
+        value = value * 10 + (digit - '0');
+    return value;
+}
+
+} // namespace
+
+// Most lines bare numbers, every eighth of each other form in turn: a sign
+// in front, a space in front, a CR before the LF, nine and ten digits (whose
+// reverse wraps), a letter after the digits, so that the answers that take
+// the general path meet the output buffer's edges too.
 Script numbers_session(int count)
 {
     Script script;
     for (int k = 1; k <= count; ++k) {
-        std::string line = std::to_string(k);
-        int reverse = std::stoi(std::string(line.rbegin(), line.rend()));
+        std::string digits = std::to_string(k);
+        long long number = k;
+        std::string line = digits;
+        switch (k % 8) {
+        case 1:
+            line = "-" + digits;
+            number = -k;
+            break;
+        case 2:
+            line = " " + digits;
+            break;
+        case 3:
+            line = digits + "\r";
+            break;
+        case 4:
+            number = 100000000LL + k;
+            digits = line = std::to_string(number);
+            break;
+        case 5:
+            number = 1000000000LL + k;
+            digits = line = std::to_string(number);
+            break;
+        case 6:
+            line = digits + "x";
+            break;
+        case 7:
+            line = "+" + digits;
+            break;
+        default:
+            break;
+        }
+        // Backwards, the digits lead and a sign or space after them counts
+        // for nothing; behind a letter there are no digits.
+        std::int32_t reverse =
+            k % 8 == 6 ? 0 : wrapped_32(digits_value(std::string(digits.rbegin(), digits.rend())));
         script.input += line + "\n";
-        script.output += pass(std::to_string(reverse), std::to_string(k + reverse));
+        script.output +=
+            pass(std::to_string(reverse), std::to_string(wrapped_32(number + reverse)));
     }
     script.input += "0\n";
     script.output += pass("0", "0");

@@ -87,7 +87,9 @@ struct Script {
     std::string output;
 };
 
-// riravurare given the numbers 1 to count, one a line, then 0.
+// riravurare given the numbers 1 to count, one a line, then 0: most of them
+// bare, some signed, spaced, ended by CR LF, nine or ten digits long or
+// followed by a letter.
 Script numbers_session(int count);
 
 // Runs the row through its channel, output to a pipe, and checks the exact

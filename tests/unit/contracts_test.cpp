@@ -5,8 +5,9 @@
 // release build compiles the checks away, and this file to nothing.
 #include <gtest/gtest.h>
 
-#include "int_text.h"
+#include "bare_number.h"
 #include "line_reader.h"
+#include "words.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ TEST(ContractsDeathTest, ReadAnswerNeedsRoomForTheZeroByte)
 TEST(ContractsDeathTest, SumBothWaysNeedsOneToEightDigits)
 {
     char text[WORD_SIZE + 1];
-    EXPECT_DEATH(put_sum_both_ways(text, 0, 0), "count >= 1");
-    EXPECT_DEATH(put_sum_both_ways(text, 0, WORD_SIZE + 1), "count <= WORD_SIZE");
-    EXPECT_EQ(put_sum_both_ways(text, 0, 1), text + 1);
+    EXPECT_DEATH(put_sum_both_ways(text, {0, 0}), "count >= 1");
+    EXPECT_DEATH(put_sum_both_ways(text, {0, WORD_SIZE + 1}), "count <= WORD_SIZE");
+    EXPECT_EQ(put_sum_both_ways(text, {0, 1}), text + 1);
     EXPECT_EQ(text[0], '0');
 }
 

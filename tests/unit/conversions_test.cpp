@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "bare_number.h"
 #include "exact_decimal.h"
+#include "int_text.h"
 #include "test_support.h"
 #include "words.h"
 
@@ -208,7 +210,7 @@ TEST(TextToIntBothWays, ReadsAsFarAsTheBufferAllowsAndNoFurther)
             }
 }
 
-// What bare_digits takes: digits from the first byte to the zero, one to
+// What bare_number takes: digits from the first byte to the zero, one to
 // eight of them.
 struct BareCase {
     std::string text;
@@ -225,16 +227,15 @@ class BareDigits : public ::testing::TestWithParam<BareCase> {};
 TEST_P(BareDigits, TakesOneToEightDigitsToTheEnd)
 {
     const std::string& text = GetParam().text;
-    Word digits = 0x5A;
-    std::size_t count = bare_digits(text.c_str(), text.size() + 1 + WORD_SIZE, digits);
-    ASSERT_EQ(count, GetParam().count);
+    std::string buffer = text + std::string(1 + WORD_SIZE, '\0'); // the size claimed, all of it
+    BareNumber number = bare_number(buffer.data(), buffer.size());
+    ASSERT_EQ(number.count, GetParam().count);
     std::string values;
     for (std::size_t i = 0; i < WORD_SIZE; ++i)
-        values += static_cast<char>('0' + ((digits >> (8 * i)) & 0xFF));
-    if (count == 0)
-        EXPECT_EQ(digits, Word{0x5A}); // untouched
-    else
-        EXPECT_EQ(values, text + std::string(WORD_SIZE - count, '0'));
+        values += static_cast<char>('0' + ((number.digits >> (8 * i)) & 0xFF));
+    if (number.count != 0) {
+        EXPECT_EQ(values, text + std::string(WORD_SIZE - number.count, '0'));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BareDigits,
@@ -248,9 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BareDigits,
 // Only where the byte after eight digits lies in the buffer.
 TEST(BareDigits, NeedsMoreThanAWordOfBuffer)
 {
-    Word digits = 0;
-    EXPECT_EQ(bare_digits("1234", WORD_SIZE, digits), 0u);
-    EXPECT_EQ(bare_digits("1234\0\0\0\0", WORD_SIZE + 1, digits), 4u);
+    EXPECT_EQ(bare_number("1234\0\0\0", WORD_SIZE).count, 0u);
+    EXPECT_EQ(bare_number("1234\0\0\0\0", WORD_SIZE + 1).count, 4u);
 }
 
 // A bare number's reverse and the sum, laid out from its digits, against
@@ -272,20 +272,19 @@ TEST(BareNumberTexts, MatchTheTextsOfTheValues)
         }
     for (const std::string& number : numbers) {
         std::string text = number + std::string(2 * WORD_SIZE, '\0');
-        Word digits = 0;
-        std::size_t count = bare_digits(text.c_str(), text.size(), digits);
-        ASSERT_EQ(count, number.size());
+        BareNumber bare = bare_number(text.c_str(), text.size());
+        ASSERT_EQ(bare.count, number.size());
         long long forwards = std::stoll(number);
         long long backwards = std::stoll(std::string(number.rbegin(), number.rend()));
         char area[4 * WORD_SIZE];
         std::memset(area, '#', sizeof area);
         char* start = area + WORD_SIZE;
-        char* end = put_backwards_digits(start, digits);
+        char* end = put_backwards_digits(start, bare);
         ASSERT_EQ(std::string(start, end), std::to_string(backwards)) << number;
         ASSERT_EQ(std::string(start + WORD_SIZE, area + sizeof area),
                   std::string(sizeof area - 2 * WORD_SIZE, '#'));
         std::memset(area, '#', sizeof area);
-        end = put_sum_both_ways(start, digits, count);
+        end = put_sum_both_ways(start, bare);
         ASSERT_EQ(std::string(start, end), std::to_string(forwards + backwards)) << number;
         ASSERT_EQ(std::string(start + WORD_SIZE + 1, area + sizeof area),
                   std::string(sizeof area - 2 * WORD_SIZE - 1, '#'));

@@ -60,6 +60,17 @@ class LineReader : public ::testing::Test {
         input_.console = console;
     }
 
+    // A fresh pipe that delivers stream in reads of read_size bytes.
+    void start_in_reads(const std::string& stream, std::size_t read_size)
+    {
+        std::vector<Read> script;
+        for (std::size_t at = 0; at < stream.size(); at += read_size)
+            script.emplace_back(stream.substr(at, read_size));
+        device_ = ScriptedDevice{};
+        input_ = TextInput{scripted_read, &device_, false};
+        start(script, PIPE);
+    }
+
     // One call with a buffer of LINE_BUFFER_SIZE: the answer as stored, after
     // checking the count returned and the terminator.
     std::string answer()
@@ -301,12 +312,7 @@ TEST_F(LineReader, AnswersDoNotDependOnWhereReadsEnd)
         for (const std::string& line : lines)
             stream += line + line_end;
         for (std::size_t read_size = 1; read_size <= 3 * 8 + 1; ++read_size) {
-            std::vector<Read> script;
-            for (std::size_t at = 0; at < stream.size(); at += read_size)
-                script.emplace_back(stream.substr(at, read_size));
-            device_ = ScriptedDevice{};
-            input_ = TextInput{scripted_read, &device_, false};
-            start(script, PIPE);
+            start_in_reads(stream, read_size);
             for (const std::string& line : lines)
                 ASSERT_EQ(answer(), line)
                     << "reads of " << read_size << ", " << (line_end[0] == '\r' ? "CR LF" : "LF");
@@ -315,31 +321,34 @@ TEST_F(LineReader, AnswersDoNotDependOnWhereReadsEnd)
     }
 }
 
-// The caller's buffer: the answer and its terminator, and after it zeros in
-// at most the rest of the word the line ended in, never a byte at or past
-// size. Every line length against every size, so that the line's end falls
-// at every offset of a word and of the room.
-TEST_F(LineReader, WritesOnlyTheAnswerAndZerosAfterItWithinSize)
+// The caller's buffer: the answer and its terminator, and every byte after
+// them as it was before the call, up to its end and past it. Every line
+// length against every size, ended by LF and by CR LF and read in pieces of
+// every size up to a word and more, so that the line's end falls at every
+// offset of a word, of the room and of a read.
+TEST_F(LineReader, WritesOnlyTheAnswerAndItsZero)
 {
     constexpr std::size_t MOST = 3 * WORD_SIZE + 1;
-    for (std::size_t length = 0; length <= MOST; ++length)
-        for (std::size_t size = 1; size <= MOST; ++size) {
-            std::string line(length, 'x');
-            device_ = ScriptedDevice{};
-            input_ = TextInput{scripted_read, &device_, false};
-            start({line + "\n"}, PIPE);
-            char buffer[MOST + WORD_SIZE];
-            std::memset(buffer, '#', sizeof buffer);
-            auto count =
-                static_cast<std::size_t>(read_answer(input_, buffer, static_cast<int>(size)));
-            ASSERT_EQ(count, std::min(length, size - 1)) << length << " in " << size;
-            ASSERT_EQ(std::string(buffer, count + 1), line.substr(0, count) + '\0');
-            for (std::size_t i = count + 1; i < sizeof buffer; ++i) {
-                bool zeroable = i < size && i - count < WORD_SIZE;
-                ASSERT_TRUE(buffer[i] == '#' || (zeroable && buffer[i] == '\0'))
-                    << "byte " << i << " of " << length << " in " << size;
-            }
-        }
+    char before[MOST + WORD_SIZE];
+    for (std::size_t i = 0; i < sizeof before; ++i)
+        before[i] = static_cast<char>(0x80 + 37 * i); // no two neighbours alike, no zero
+    for (const char* line_end : {"\n", "\r\n"})
+        for (std::size_t length = 0; length <= MOST; ++length)
+            for (std::size_t size = 1; size <= MOST; ++size)
+                for (std::size_t read_size = 1; read_size <= WORD_SIZE + 2; ++read_size) {
+                    std::string line(length, 'x');
+                    start_in_reads(line + line_end, read_size);
+                    char buffer[sizeof before];
+                    std::memcpy(buffer, before, sizeof buffer);
+                    auto count = static_cast<std::size_t>(
+                        read_answer(input_, buffer, static_cast<int>(size)));
+                    ASSERT_EQ(count, std::min(length, size - 1)) << length << " in " << size;
+                    std::string expected = line.substr(0, count) + '\0' +
+                                           std::string(before + count + 1, before + sizeof before);
+                    ASSERT_EQ(std::string(buffer, sizeof buffer), expected)
+                        << length << " characters in " << size << ", reads of " << read_size
+                        << (line_end[0] == '\r' ? ", CR LF" : ", LF");
+                }
 }
 
 TEST_F(LineReader, NeverWritesBeyondSize)

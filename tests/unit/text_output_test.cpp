@@ -19,6 +19,20 @@
 
 namespace {
 
+// Prints message with its one "%d" replaced by the text form of value: the
+// messages the tests print, found where they stand.
+inline void print_number(TextOutput& output, const char* message, std::int32_t value) noexcept
+{
+    const char* mark = std::strstr(message, "%d");
+    if (mark == nullptr) {
+        print(output, message);
+        return;
+    }
+    print_number(output,
+                 {{message, static_cast<std::size_t>(mark - message)}, std::string_view(mark + 2)},
+                 value);
+}
+
 // A device that records every write it is asked for, and fails each one
 // from the write numbered fail_from (counted from 0) on.
 struct RecordingDevice {
@@ -181,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Longest, NumberAtBufferEnd,
 TEST(MessagesAtOnce, WriteWhatPrintingEachWouldHave)
 {
     constexpr NumberMessage FIRST{"A szam forditottja: ", "\n"};
+    static_assert(covers_int_text(FIRST));
     constexpr NumberMessage SECOND{"A 2 szam osszege: ", "\n"};
+    static_assert(covers_int_text(SECOND));
     constexpr std::size_t LONGEST = longest(FIRST) + longest(SECOND);
     RecordingDevice each_device;
     RecordingDevice at_once_device;

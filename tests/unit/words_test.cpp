@@ -14,6 +14,8 @@
 #include <random>
 #include <string>
 
+#include "bare_number.h"
+
 namespace {
 
 using Bytes = std::array<unsigned char, WORD_SIZE>;
@@ -28,6 +30,13 @@ Bytes bytes_of(Word word)
 Word word_of(const Bytes& bytes)
 {
     return load_word(bytes.data());
+}
+
+// The first count bytes of a word (count up to 8); two shifts, so that a
+// count of 8 shifts by no more than the word's width.
+constexpr Word first_bytes(std::size_t count) noexcept
+{
+    return (Word{1} << (4 * count) << (4 * count)) - 1;
 }
 
 // The first byte in memory is the word's lowest, on every machine.
@@ -226,10 +235,9 @@ TEST(Words, DigitCharactersDropTheLeadingZeros)
                     for (std::size_t i = zeros; i < WORD_SIZE; ++i)
                         values[i] = static_cast<unsigned char>(digit(random));
                     values[position] = value;
-                    std::size_t length = 0;
-                    Word characters = digit_characters(word_of(values), led, length);
+                    DigitCharacters characters = digit_characters(word_of(values), led);
                     std::string expected = significant_digits(values, led);
-                    ASSERT_EQ(characters_of(characters).substr(0, length), expected)
+                    ASSERT_EQ(characters_of(characters.text).substr(0, characters.length), expected)
                         << zeros << " zeros, " << int{value} << " at " << position;
                 }
 }
@@ -272,11 +280,10 @@ TEST(Words, DecimalSumAddsLikeNumbers)
                     first[position] = a;
                     second[position] = b;
                     std::uint64_t sum = number_of(first) + number_of(second);
-                    std::size_t carry = 2;
-                    Word digits = decimal_sum(word_of(first), word_of(second), carry);
-                    ASSERT_EQ(bytes_of(digits), digits_of(sum))
+                    DecimalSum digits = decimal_sum(word_of(first), word_of(second));
+                    ASSERT_EQ(bytes_of(digits.digits), digits_of(sum))
                         << number_of(first) << " + " << number_of(second);
-                    ASSERT_EQ(carry, sum / 100000000);
+                    ASSERT_EQ(digits.carry, sum / 100000000);
                 }
 }
 
