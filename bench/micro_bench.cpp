@@ -16,6 +16,7 @@
 
 #include "checks.h"
 #include "conversions.h"
+#include "int_text.h"
 #include "line_reader.h"
 
 namespace {
