@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The checks that packages of several kinds share, sourced by
 # packaging/check. Each prints the problems it finds, nothing when there is
-# none. They read $version, $package, $programs and $scratch, and run a
+# none. They read $version, $package, $programs, $scratch and $toolchain
+# (the row's toolchain file, "-" for this machine), and run a
 # program through the words of the array $runner (qemu-user for a foreign
 # machine, empty for this one).
 
@@ -105,14 +106,35 @@ manual_pages() {
     done
 }
 
+# The end-to-end cases that packaged programs get: every table row through
+# a file, a pipe and a pipe cut into pieces, and the long sessions. The
+# rest of the suite ran in make test on programs built the same way.
+PACKAGED_E2E_FILTER='*_File:*_Pipe:*_ChunkedPipe:Output/*'
+
 # e2e_on_programs FOLDER LOG: the programs in FOLDER, as packaged, behave as
 # the ones that the tests build.
 e2e_on_programs() {
     if ! E2E_RIRIVUR=$1/ririvur E2E_RIRAVURARE=$1/riravurare \
-        nice build/default/tests/e2e/e2e_test >"$2" 2>&1; then
+        nice build/default/tests/e2e/e2e_test --gtest_filter="$PACKAGED_E2E_FILTER" >"$2" 2>&1; then
         grep '^\[  FAILED  \]' "$2" | sort -u
         echo "see $2"
     fi
+}
+
+# same_programs FOLDER OTHER: each program in FOLDER is the one in OTHER,
+# byte for byte but for its build ID, which hashes what the link was given
+# and so the folder it was built in. The machine's own objcopy reads them.
+same_programs() {
+    local program side objcopy=objcopy
+    [[ $toolchain == - ]] || objcopy=$toolchain-objcopy
+    rm -rf "$scratch/same"
+    mkdir -p "$scratch/same/1" "$scratch/same/2"
+    for program in "${programs[@]}"; do
+        for side in 1 2; do
+            "$objcopy" --remove-section=.note.gnu.build-id "${!side}/$program" "$scratch/same/$side/$program" || return
+        done
+        cmp -s "$scratch/same/1/$program" "$scratch/same/2/$program" || echo "$program: differs from $2/$program"
+    done
 }
 
 # fixed_runs FOLDER: the programs in FOLDER, started with answers from a

@@ -128,4 +128,6 @@ check_deb() {
     check "lintian --pedantic" lintian_clean "$deb"
     check "manual pages under mandoc -Tlint and man --warnings" manual_pages "$scratch/deb/data/usr/share/man/man1"
     run_checks "$scratch/deb/data/usr/bin"
+    rm -rf "$scratch/deb-programs-$machine"
+    cp -a "$scratch/deb/data/usr/bin" "$scratch/deb-programs-$machine"
 }

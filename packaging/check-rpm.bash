@@ -3,8 +3,11 @@
 # entries with owners and modes, its requirements (those rpmbuild found in
 # the programs, the C library's alone), rpmlint with the configuration in
 # packaging/rpmlint.toml, the programs (hardened and stripped as in the
-# Debian package) and the manual pages taken out with rpm2cpio, and the
-# programs run. check_rpm FILE MACHINE, with $runner set for MACHINE.
+# Debian package) and the manual pages taken out with rpm2cpio; the programs
+# must be the .deb's of the same machine but for the build ID, so that the
+# end-to-end cases run on those cover them, and run with fixed answers.
+# check_rpm FILE MACHINE, with $runner set for MACHINE, after check_deb of
+# that machine.
 
 rpm_fields() {
     local rpm=$1 machine=$2 field expected value
@@ -75,5 +78,13 @@ check_rpm() {
     check "programs hardened, stripped, linked against the C library alone" hardened_programs "$data/usr/bin"
     check "checksec: full RELRO, canary, NX, PIE" checksec_rows rpm "$machine" "$data/usr/bin"
     check "manual pages under mandoc -Tlint and man --warnings" manual_pages "$data/usr/share/man/man1"
-    run_checks "$data/usr/bin"
+    # Built with the .deb's flags by the same compiler: the same programs,
+    # so that what the .deb's passed holds for these, fixed runs aside.
+    local deb_machine=${DEB_MACHINE[$machine]}
+    check "programs the .deb's for $deb_machine, byte for byte but for the build ID" \
+        same_programs "$data/usr/bin" "$scratch/deb-programs-$deb_machine"
+    check "runs of the packaged programs with fixed answers${runner[*]:+ under ${runner[0]}}" fixed_runs "$data/usr/bin"
 }
+
+# Debian's name of each machine an RPM is built for.
+declare -A DEB_MACHINE=([x86_64]=amd64 [aarch64]=arm64)

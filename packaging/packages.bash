@@ -56,12 +56,16 @@ install_foreign_libc() {
         echo "$STAGE: libc6 for ${missing[*]} missing, and installing it needs root" >&2
         exit 2
     fi
-    echo "== installing libc6 for ${missing[*]} from Debian, beside this machine's"
     local start arch
-    start=$(now)
     for arch in "${missing[@]}"; do
         dpkg --add-architecture "$arch"
     done
+    if [[ -n ${STAGE_WANTED:-} ]]; then
+        printf 'libc6:%s\n' "${missing[@]}" >>"$STAGE_WANTED"
+        return
+    fi
+    echo "== installing libc6 for ${missing[*]} from Debian, beside this machine's"
+    start=$(now)
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q >/dev/null
     apt-get install -y -q --no-install-recommends "${missing[@]/#/libc6:}" >/dev/null
@@ -111,8 +115,8 @@ tree_commit() {
     echo "$commit"
 }
 
-# build_dist: every row built, build/dist/ holding their packages alone and
-# SHA256SUMS of them.
+# build_dist [KIND-MACHINE...]: every row built, or those named,
+# build/dist/ holding their packages alone and SHA256SUMS of them.
 declare -A package_files=()
 build_dist() {
     local kind machine toolchain qemu start commit
@@ -122,6 +126,7 @@ build_dist() {
     mkdir -p "$dist"
     while read -r kind machine toolchain qemu; do
         [[ -n $kind ]] || continue
+        [[ $# -eq 0 || " $* " == *" $kind-$machine "* ]] || continue
         echo "== building the $kind for $machine"
         start=$(now)
         build_package "$kind" "$machine" "$toolchain"
@@ -129,4 +134,9 @@ build_dist() {
     done <<<"$package_table"
     (cd "$dist" && LC_ALL=C sha256sum -- * >SHA256SUMS)
     echo "$commit" >"$dist_commit_file"
+}
+
+# first_of_each_kind: KIND-MACHINE of the first row of each kind, one a line.
+first_of_each_kind() {
+    awk 'NF && !seen[$1]++ { print $1 "-" $2 }' <<<"$package_table"
 }

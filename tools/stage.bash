@@ -7,6 +7,7 @@
 # A stage sets, before sourcing this:
 #   STAGE      its name, which prefixes its messages and its closing line
 #   STAGE_LOG  the file that quiet build steps write to
+#   root       the top of the tree
 # and ends with `stage_summary`, whose status is the stage's.
 
 stage_passed=0
@@ -60,9 +61,24 @@ quietly() {
     fi
 }
 
+# build_host_suite [TARGET...]: the native end-to-end suite and TARGETs in
+# build/default, as make test builds them, configured first where it has
+# not been. Stages that run side by side take turns at the folder, so that
+# two builds never write it at once.
+build_host_suite() {
+    mkdir -p "$root/build"
+    (
+        flock 9
+        [[ -f $root/build/default/build.ninja ]] || quietly cmake --preset default
+        quietly cmake --build --preset default -j 2 --target e2e_test "$@"
+    ) 9>"$root/build/default.lock" || exit 1
+}
+
 # install_missing [COMMAND:PACKAGE | /PATH:PACKAGE]...: installs from Debian,
 # in one go, the package of each command not on PATH and of each file that
-# does not exist. Installing needs root; without it the stage ends.
+# does not exist. Installing needs root; without it the stage ends. Where
+# STAGE_WANTED names a file, the packages are added to it instead, so that
+# CI installs what every stage wants in one step.
 install_missing() {
     local pair what package missing=()
     for pair in "$@"; do
@@ -76,6 +92,10 @@ install_missing() {
     done
     [[ ${#missing[@]} -gt 0 ]] || return 0
     mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+    if [[ -n ${STAGE_WANTED:-} ]]; then
+        printf '%s\n' "${missing[@]}" >>"$STAGE_WANTED"
+        return
+    fi
     if [[ $(id -u) -ne 0 ]]; then
         echo "$STAGE: ${missing[*]} missing, and installing them needs root" >&2
         exit 2
