@@ -69,7 +69,7 @@ TextOutput& standard_output() noexcept
 {
     if (output.write == nullptr) {
         output.write = write_standard_output;
-        output.console = isatty(STDOUT_FILENO) == 1;
+        set_console(output, isatty(STDOUT_FILENO) == 1);
     }
     return output;
 }

@@ -204,7 +204,7 @@ TextOutput& standard_output() noexcept
     if (output.write == nullptr) {
         output.write = write_standard_output;
         output.device = GetStdHandle(STD_OUTPUT_HANDLE);
-        output.console = is_console(output.device);
+        set_console(output, is_console(output.device));
     }
     return output;
 }

@@ -19,11 +19,28 @@ using WriteFunction = bool (*)(void* device, const char* bytes, std::size_t size
 struct TextOutput {
     WriteFunction write = nullptr;
     void* device = nullptr;
-    bool console = false;
+    // The part of the buffer a message may not wait in: all of it on a
+    // console, which shows each message as it comes, none on a file or a
+    // pipe. Added to used, it tells the device and the room in one test.
+    std::size_t withheld = 0;
     bool failed = false; // once a write failed, the rest of the output is dropped
     std::size_t used = 0;
     char buffer[OUTPUT_BUFFER_SIZE] = {};
 };
+
+// Makes output a console's, whose messages go out one by one, or a file's or
+// a pipe's, whose wait in the buffer.
+inline void set_console(TextOutput& output, bool console) noexcept
+{
+    output.withheld = console ? OUTPUT_BUFFER_SIZE : 0;
+}
+
+// Whether size more bytes may wait in the buffer, short of filling it: on a
+// console, never.
+inline bool waits_short_of_full(const TextOutput& output, std::size_t size) noexcept
+{
+    return output.used + output.withheld + size < OUTPUT_BUFFER_SIZE;
+}
 
 // Writes out what waits in the buffer and empties it.
 void flush_output(TextOutput& output) noexcept;
@@ -48,7 +65,7 @@ inline void append(TextOutput& output, const char* bytes, std::size_t size) noex
 // buffer goes out at once on any device.
 inline void end_message(TextOutput& output) noexcept
 {
-    if (output.console || output.used == OUTPUT_BUFFER_SIZE)
+    if (!waits_short_of_full(output, 0))
         flush_output(output);
 }
 
@@ -63,7 +80,9 @@ inline void print(TextOutput& output, const char* message) noexcept
 
 inline void print(TextOutput& output, std::string_view message) noexcept
 {
-    if (!output.console && message.size() < OUTPUT_BUFFER_SIZE - output.used) {
+    // A console, or a buffer about to fill, is the rare case: the common one
+    // runs straight through.
+    if (waits_short_of_full(output, message.size())) [[likely]] {
         std::memcpy(output.buffer + output.used, message.data(), message.size());
         output.used += message.size(); // short of full: nothing goes out yet
         return;
@@ -139,7 +158,7 @@ inline void print_number(TextOutput& output, const NumberMessage& message,
 // pipe with that room left. On a console each message goes out by itself.
 inline bool takes_at_once(const TextOutput& output, std::size_t size) noexcept
 {
-    return !output.console && size <= OUTPUT_BUFFER_SIZE - output.used;
+    return output.used + output.withheld + size <= OUTPUT_BUFFER_SIZE;
 }
 
 // Ends a run of messages laid out at once: end is the byte after the last.

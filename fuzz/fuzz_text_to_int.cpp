@@ -66,31 +66,35 @@ std::int64_t library_reading(const char* text)
     return signed_32(static_cast<std::uint64_t>(value));
 }
 
-// bare_number takes the text where it is one to eight digits and nothing
-// else, its values are those text_to_int_both_ways read, and the reverse and
-// the sum made of its digits are the texts of those values.
+// bare_number takes the text where it is one to nine digits and nothing
+// else, where the byte after them lies in the buffer; its values are those
+// text_to_int_both_ways read, and the reverse and the sum made of its digits
+// are the texts of those values.
 void check_bare_number(const char* text, std::size_t size, BothWays both)
 {
     BareNumber number = bare_number(text, size);
     std::size_t count = number.count;
     std::size_t length = std::strlen(text);
-    bool bare = size > WORD_SIZE && length >= 1 && length <= WORD_SIZE &&
+    bool bare = size > WORD_SIZE && length >= 1 && length <= BARE_DIGITS_MOST &&
+                (length <= WORD_SIZE || size > BARE_DIGITS_MOST) &&
                 std::strspn(text, "0123456789") == length;
     FUZZ_CHECK(count == (bare ? length : 0), "bare_number took %zu of \"%s\"", count, text);
     if (count == 0)
         return;
-    FUZZ_CHECK(bare_number_value(number) == both.forwards &&
+    bool nine = has_ninth_digit(number);
+    FUZZ_CHECK((nine ? nine_digit_value(number) : bare_number_value(number)) == both.forwards &&
                    bare_number_reverse(number) == both.backwards,
                "values of \"%s\" folded from its digits", text);
     char expected[INT_TEXT_SIZE];
-    char made[2 * WORD_SIZE];
+    char area[3 * WORD_SIZE];
+    char* made = area + 2; // put_led_digits writes two bytes in front
     std::size_t expected_length = int_to_text(both.backwards, expected);
-    char* end = put_backwards_digits(made, number);
+    char* end = nine ? put_nine_backwards_digits(made, number) : put_backwards_digits(made, number);
     FUZZ_CHECK(std::string_view(made, static_cast<std::size_t>(end - made)) ==
                    std::string_view(expected, expected_length),
                "reverse of \"%s\" made of its digits", text);
     expected_length = int_to_text(both.forwards + both.backwards, expected);
-    end = put_sum_both_ways(made, number);
+    end = nine ? put_nine_sum_both_ways(made, number) : put_sum_both_ways(made, number);
     FUZZ_CHECK(std::string_view(made, static_cast<std::size_t>(end - made)) ==
                    std::string_view(expected, expected_length),
                "sum of \"%s\" made of its digits", text);

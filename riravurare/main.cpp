@@ -28,9 +28,9 @@ std::int32_t wrapping_sum(std::int32_t a, std::int32_t b) noexcept
     return to_int32(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-// The number in a line: of a bare number of at most eight digits, the
-// common answer, its digits and its value, its reverse made of the digits
-// only where it is needed; of any other text, both values.
+// The number in a line: of a bare number of at most nine digits, the common
+// answer, its digits and its value, its reverse made of the digits only where
+// it is needed; of any other text, both values.
 struct LineNumber {
     BareNumber bare; // a count of 0 for any other text
     BothWays values; // for a bare number, forwards alone
@@ -39,9 +39,11 @@ struct LineNumber {
 LineNumber read_line_number(const char* line, std::size_t size) noexcept
 {
     BareNumber bare = bare_number(line, size);
-    if (bare.count == 0)
-        return {bare, text_to_int_both_ways(line, size)};
-    return {bare, {bare_number_value(bare), 0}};
+    if (fits_word(bare))
+        return {bare, {bare_number_value(bare), 0}};
+    if (has_ninth_digit(bare))
+        return {bare, {nine_digit_value(bare), 0}};
+    return {bare, text_to_int_both_ways(line, size)};
 }
 
 std::int32_t reverse_of(const LineNumber& number) noexcept
@@ -49,24 +51,35 @@ std::int32_t reverse_of(const LineNumber& number) noexcept
     return number.bare.count != 0 ? bare_number_reverse(number.bare) : number.values.backwards;
 }
 
+// The text from the end of the reverse to the sum: where the two messages are
+// laid out together, one copy puts in the end of the one and the start of the
+// other.
+constexpr std::string_view BETWEEN_NUMBERS = "\nA 2 szam osszege: ";
+static_assert(BETWEEN_NUMBERS.size() == REVERSE.after.size() + SUM.before.size() &&
+              BETWEEN_NUMBERS.starts_with(REVERSE.after) && BETWEEN_NUMBERS.ends_with(SUM.before));
+
 // Writes the reverse and the sum of number at at, where room for them is
 // known; the byte after them. A bare number's are made of its digits, with
 // no conversion: its reverse is them backwards, the sum them added up both
-// ways.
+// ways. Each number goes in first, the texts around it after, over what the
+// number wrote in front of itself; the text between the two numbers goes in
+// as one.
 char* put_reverse_and_sum(char* at, const LineNumber& number) noexcept
 {
     const BareNumber& bare = number.bare;
     std::int32_t forwards = number.values.forwards;
     std::int32_t backwards = number.values.backwards;
     char* reverse = at + REVERSE.before.size();
-    at = put_message_around(at, REVERSE,
-                            bare.count != 0 ? put_backwards_digits(reverse, bare)
-                                            : int_text_at(backwards, reverse));
-    char* sum = at + SUM.before.size();
-    return put_message_around(at, SUM,
-                              bare.count != 0
-                                  ? put_sum_both_ways(sum, bare)
-                                  : int_text_at(wrapping_sum(forwards, backwards), sum));
+    char* reverse_end = fits_word(bare)         ? put_backwards_digits(reverse, bare)
+                        : has_ninth_digit(bare) ? put_nine_backwards_digits(reverse, bare)
+                                                : int_text_at(backwards, reverse);
+    put_text(at, REVERSE.before);
+    char* sum = reverse_end + BETWEEN_NUMBERS.size();
+    char* sum_end = fits_word(bare)         ? put_sum_both_ways(sum, bare)
+                    : has_ninth_digit(bare) ? put_nine_sum_both_ways(sum, bare)
+                                            : int_text_at(wrapping_sum(forwards, backwards), sum);
+    put_text(reverse_end, BETWEEN_NUMBERS);
+    return put_text(sum_end, SUM.after);
 }
 
 // Prints the reverse and the sum of the number in line and returns the
@@ -75,7 +88,9 @@ char* put_reverse_and_sum(char* at, const LineNumber& number) noexcept
 std::int32_t print_reverse_and_sum(TextOutput& output, const char* line, std::size_t size) noexcept
 {
     LineNumber number = read_line_number(line, size);
-    if (takes_at_once(output, ANSWER_ROOM)) {
+    // A console, or a buffer about to fill, is the rare case: the common one
+    // runs straight through.
+    if (takes_at_once(output, ANSWER_ROOM)) [[likely]] {
         end_messages(output, put_reverse_and_sum(output.buffer + output.used, number));
     }
     else {

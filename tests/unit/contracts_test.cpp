@@ -5,6 +5,8 @@
 // release build compiles the checks away, and this file to nothing.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "bare_number.h"
 #include "line_reader.h"
 #include "words.h"
@@ -31,15 +33,24 @@ TEST(ContractsDeathTest, ReadAnswerNeedsRoomForTheZeroByte)
     EXPECT_EQ(buffer[0], '\0');
 }
 
-// The sum of a bare number's two readings takes one to eight digits: with
-// none, turning the digits round would shift by the word's whole width.
-TEST(ContractsDeathTest, SumBothWaysNeedsOneToEightDigits)
+// A bare number's texts are laid out by its kind: of one to eight digits,
+// whose sum carries at most a 1 out of its word, or of nine, whose ninth
+// digits add up apart; the other kind's layout would drop or misplace
+// digits. The lead in front of eight digits is at most 19.
+TEST(ContractsDeathTest, BareNumberTextsOfTheirOwnKind)
 {
-    char text[WORD_SIZE + 1];
-    EXPECT_DEATH(put_sum_both_ways(text, {0, 0}), "count >= 1");
-    EXPECT_DEATH(put_sum_both_ways(text, {0, WORD_SIZE + 1}), "count <= WORD_SIZE");
-    EXPECT_EQ(put_sum_both_ways(text, {0, 1}), text + 1);
-    EXPECT_EQ(text[0], '0');
+    char area[4 * WORD_SIZE];
+    char* text = area + WORD_SIZE;
+    BareNumber eight = bare_number("12345678\0\0", 2 + WORD_SIZE);
+    BareNumber nine = bare_number("123456789\0", 2 + WORD_SIZE);
+    EXPECT_DEATH(put_sum_both_ways(text, nine), "fits_word");
+    EXPECT_DEATH(put_backwards_digits(text, nine), "fits_word");
+    EXPECT_DEATH(put_nine_sum_both_ways(text, eight), "has_ninth_digit");
+    EXPECT_DEATH(put_nine_backwards_digits(text, eight), "has_ninth_digit");
+    EXPECT_DEATH(put_sum_both_ways(text, {0, 0, 0, 0}), "fits_word");
+    EXPECT_DEATH(put_led_digits(text, 20, 0), "lead <= 19");
+    EXPECT_EQ(put_led_digits(text, 19, 0), text + 10);
+    EXPECT_EQ(std::string(text, 10), "1900000000");
 }
 
 #endif

@@ -211,7 +211,7 @@ TEST(TextToIntBothWays, ReadsAsFarAsTheBufferAllowsAndNoFurther)
 }
 
 // What bare_number takes: digits from the first byte to the zero, one to
-// eight of them.
+// nine of them.
 struct BareCase {
     std::string text;
     std::size_t count;
@@ -224,46 +224,58 @@ void PrintTo(const BareCase& c, std::ostream* out)
 
 class BareDigits : public ::testing::TestWithParam<BareCase> {};
 
-TEST_P(BareDigits, TakesOneToEightDigitsToTheEnd)
+TEST_P(BareDigits, TakesOneToNineDigitsToTheEnd)
 {
     const std::string& text = GetParam().text;
-    std::string buffer = text + std::string(1 + WORD_SIZE, '\0'); // the size claimed, all of it
+    std::string buffer = text + std::string(2 + WORD_SIZE, '\0'); // the size claimed, all of it
     BareNumber number = bare_number(buffer.data(), buffer.size());
     ASSERT_EQ(number.count, GetParam().count);
+    EXPECT_EQ(fits_word(number), number.count >= 1 && number.count <= WORD_SIZE);
+    EXPECT_EQ(has_ninth_digit(number), number.count == BARE_DIGITS_MOST);
+    if (number.count == 0)
+        return;
     std::string values;
     for (std::size_t i = 0; i < WORD_SIZE; ++i)
         values += static_cast<char>('0' + ((number.digits >> (8 * i)) & 0xFF));
-    if (number.count != 0) {
-        EXPECT_EQ(values, text + std::string(WORD_SIZE - number.count, '0'));
-    }
+    std::string in_word = text.substr(0, WORD_SIZE);
+    EXPECT_EQ(values, in_word + std::string(WORD_SIZE - in_word.size(), '0'));
+    EXPECT_EQ(number.ninth, has_ninth_digit(number) ? unsigned(text[WORD_SIZE] - '0') : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BareDigits,
-                         ::testing::Values(BareCase{"0", 1}, BareCase{"7", 1},
-                                           BareCase{"1234567", 7}, BareCase{"12345678", 8},
-                                           BareCase{"00000000", 8}, BareCase{"123456789", 0},
-                                           BareCase{"", 0}, BareCase{"-1", 0}, BareCase{"+1", 0},
-                                           BareCase{" 1", 0}, BareCase{"1 ", 0}, BareCase{"1-", 0},
-                                           BareCase{"1x", 0}, BareCase{"/", 0}, BareCase{":", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, BareDigits,
+    ::testing::Values(BareCase{"0", 1}, BareCase{"7", 1}, BareCase{"1234567", 7},
+                      BareCase{"12345678", 8}, BareCase{"00000000", 8}, BareCase{"123456789", 9},
+                      BareCase{"000000000", 9}, BareCase{"999999999", 9}, BareCase{"1234567890", 0},
+                      BareCase{"12345678-", 0}, BareCase{"12345678/", 0}, BareCase{"12345678:", 0},
+                      BareCase{"1234567 9", 0}, BareCase{"123456789 ", 0}, BareCase{"", 0},
+                      BareCase{"-1", 0}, BareCase{"+1", 0}, BareCase{" 1", 0}, BareCase{"1 ", 0},
+                      BareCase{"1-", 0}, BareCase{"1x", 0}, BareCase{"/", 0}, BareCase{":", 0}));
 
-// Only where the byte after eight digits lies in the buffer.
-TEST(BareDigits, NeedsMoreThanAWordOfBuffer)
+// Only where the byte after the digits lies in the buffer: the ninth of a
+// word, or the tenth.
+TEST(BareDigits, NeedsTheByteAfterTheDigits)
 {
     EXPECT_EQ(bare_number("1234\0\0\0", WORD_SIZE).count, 0u);
     EXPECT_EQ(bare_number("1234\0\0\0\0", WORD_SIZE + 1).count, 4u);
+    EXPECT_EQ(bare_number("123456789", BARE_DIGITS_MOST).count, 0u);
+    EXPECT_EQ(bare_number("123456789", BARE_DIGITS_MOST + 1).count, BARE_DIGITS_MOST);
 }
 
-// A bare number's reverse and the sum, laid out from its digits, against
-// the values' own texts: every digit count, digits at random and the runs
-// that carry furthest or lead with most zeros. Each writes no more than its
-// word (and the sum's ninth digit) from where it starts.
+// A bare number's values, reverse and sum, the texts laid out from its
+// digits, against the values' own texts: every digit count, digits at
+// random and the runs that carry furthest or lead with most zeros. Each
+// writes no more than its word (and the sum's ninth digit) from where it
+// starts; of nine digits, no more than its word and two bytes each side.
 TEST(BareNumberTexts, MatchTheTextsOfTheValues)
 {
     std::mt19937 random(20261218);
     std::uniform_int_distribution<int> digit('0', '9');
-    std::vector<std::string> numbers = {"99999999", "10000000", "00000001", "00000000", "50000005",
-                                        "9",        "0",        "90",       "1000",     "9999"};
-    for (std::size_t count = 1; count <= WORD_SIZE; ++count)
+    std::vector<std::string> numbers = {
+        "99999999",  "10000000",  "00000001",  "00000000",  "50000005",  "9",
+        "0",         "90",        "1000",      "9999",      "999999999", "100000000",
+        "000000001", "000000000", "500000005", "100000009", "900000001", "123456780"};
+    for (std::size_t count = 1; count <= BARE_DIGITS_MOST; ++count)
         for (int round = 0; round < 2000; ++round) {
             std::string number;
             for (std::size_t i = 0; i < count; ++i)
@@ -274,21 +286,29 @@ TEST(BareNumberTexts, MatchTheTextsOfTheValues)
         std::string text = number + std::string(2 * WORD_SIZE, '\0');
         BareNumber bare = bare_number(text.c_str(), text.size());
         ASSERT_EQ(bare.count, number.size());
+        bool nine = has_ninth_digit(bare);
         long long forwards = std::stoll(number);
         long long backwards = std::stoll(std::string(number.rbegin(), number.rend()));
+        ASSERT_EQ(nine ? nine_digit_value(bare) : bare_number_value(bare), forwards) << number;
+        ASSERT_EQ(bare_number_reverse(bare), backwards) << number;
         char area[4 * WORD_SIZE];
-        std::memset(area, '#', sizeof area);
         char* start = area + WORD_SIZE;
-        char* end = put_backwards_digits(start, bare);
-        ASSERT_EQ(std::string(start, end), std::to_string(backwards)) << number;
-        ASSERT_EQ(std::string(start + WORD_SIZE, area + sizeof area),
-                  std::string(sizeof area - 2 * WORD_SIZE, '#'));
+        std::size_t in_front = nine ? 2 : 0; // put_led_digits's scratch
+        std::size_t reach = nine ? WORD_SIZE + 2 : WORD_SIZE;
         std::memset(area, '#', sizeof area);
-        end = put_sum_both_ways(start, bare);
+        char* end =
+            nine ? put_nine_backwards_digits(start, bare) : put_backwards_digits(start, bare);
+        ASSERT_EQ(std::string(start, end), std::to_string(backwards)) << number;
+        ASSERT_EQ(std::string(area, start - in_front), std::string(WORD_SIZE - in_front, '#'));
+        ASSERT_EQ(std::string(start + reach, area + sizeof area),
+                  std::string(sizeof area - WORD_SIZE - reach, '#'));
+        reach = nine ? WORD_SIZE + 2 : WORD_SIZE + 1;
+        std::memset(area, '#', sizeof area);
+        end = nine ? put_nine_sum_both_ways(start, bare) : put_sum_both_ways(start, bare);
         ASSERT_EQ(std::string(start, end), std::to_string(forwards + backwards)) << number;
-        ASSERT_EQ(std::string(start + WORD_SIZE + 1, area + sizeof area),
-                  std::string(sizeof area - 2 * WORD_SIZE - 1, '#'));
-        ASSERT_EQ(std::string(area, start), std::string(WORD_SIZE, '#'));
+        ASSERT_EQ(std::string(area, start - in_front), std::string(WORD_SIZE - in_front, '#'));
+        ASSERT_EQ(std::string(start + reach, area + sizeof area),
+                  std::string(sizeof area - WORD_SIZE - reach, '#'));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support.h"
@@ -51,14 +52,14 @@ class TextOutputTest : public ::testing::Test {
   protected:
     void use(bool console, std::size_t fail_from = std::numeric_limits<std::size_t>::max())
     {
-        output_.console = console;
+        set_console(output_, console);
         device_.fail_from = fail_from;
     }
 
     const std::vector<std::string>& writes() const { return device_.writes; }
 
     RecordingDevice device_;
-    TextOutput output_{record_write, &device_, false};
+    TextOutput output_{record_write, &device_}; // a pipe until use says otherwise
 };
 
 using Writes = std::vector<std::string>;
@@ -171,7 +172,7 @@ TEST_P(NumberAtBufferEnd, FitsOrGoesTheSlowWay)
     for (std::size_t room = 0; room <= INT_TEXT_SIZE + 1; ++room) {
         RecordingDevice device;
         auto guarded = std::make_unique<GuardedOutput>();
-        guarded->output = TextOutput{record_write, &device, PIPE};
+        guarded->output = TextOutput{record_write, &device};
         std::memset(guarded->guard, GUARD_BYTE, sizeof guarded->guard);
         const std::string filler(OUTPUT_BUFFER_SIZE - room, '.');
 
@@ -201,8 +202,8 @@ TEST(MessagesAtOnce, WriteWhatPrintingEachWouldHave)
     constexpr std::size_t LONGEST = longest(FIRST) + longest(SECOND);
     RecordingDevice each_device;
     RecordingDevice at_once_device;
-    TextOutput each{record_write, &each_device, PIPE};
-    TextOutput at_once{record_write, &at_once_device, PIPE};
+    TextOutput each{record_write, &each_device};
+    TextOutput at_once{record_write, &at_once_device};
     std::int32_t value = INT32_MIN;
     for (int i = 0; i < 5000; ++i, value += 858993) { // lengths and signs of every kind
         print_number(each, FIRST, value);
@@ -224,8 +225,31 @@ TEST(MessagesAtOnce, WriteWhatPrintingEachWouldHave)
 
 TEST(MessagesAtOnce, NeverOnAConsole)
 {
-    TextOutput output{record_write, nullptr, CONSOLE};
+    TextOutput output{record_write, nullptr};
+    set_console(output, CONSOLE);
     EXPECT_FALSE(takes_at_once(output, 1));
+}
+
+// On a pipe, a run of messages is laid out at once up to the last byte of
+// the buffer and no further; a message printed by itself waits while it
+// leaves the buffer short of full, and the one that fills it goes out with
+// it.
+TEST(MessagesAtOnce, UpToTheLastByte)
+{
+    for (std::size_t room : {std::size_t{1}, std::size_t{2}, INT_TEXT_SIZE}) {
+        RecordingDevice device;
+        auto output = std::make_unique<TextOutput>(TextOutput{record_write, &device});
+        output->used = OUTPUT_BUFFER_SIZE - room;
+        EXPECT_TRUE(takes_at_once(*output, room)) << room;
+        EXPECT_FALSE(takes_at_once(*output, room + 1)) << room;
+        for (std::size_t size : {room - 1, room}) {
+            const std::string message(size, 'm');
+            output->used = OUTPUT_BUFFER_SIZE - room;
+            device.writes.clear();
+            print(*output, std::string_view(message));
+            EXPECT_EQ(device.writes.size(), size == room ? 1u : 0u) << room << " " << size;
+        }
+    }
 }
 
 // Once a write fails, the rest of the output is dropped: no write is tried

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -240,6 +241,35 @@ TEST(Words, DigitCharactersDropTheLeadingZeros)
                     ASSERT_EQ(characters_of(characters.text).substr(0, characters.length), expected)
                         << zeros << " zeros, " << int{value} << " at " << position;
                 }
+}
+
+// Every lead in front of every count of leading zeros, the digits after
+// them at random, against the decimal text of the number they make; the
+// bytes written stay within two in front and the word and two after.
+TEST(Words, LedDigitsAreTheTextOfTheWholeNumber)
+{
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (unsigned lead = 0; lead <= 19; ++lead)
+        for (std::size_t zeros = 0; zeros <= WORD_SIZE; ++zeros)
+            for (int round = 0; round < 20; ++round) {
+                Bytes values{};
+                std::uint64_t low = 0;
+                for (std::size_t i = 0; i < WORD_SIZE; ++i) {
+                    if (i >= zeros)
+                        values[i] = static_cast<unsigned char>(digit(random));
+                    low = low * 10 + values[i];
+                }
+                char area[4 * WORD_SIZE];
+                std::memset(area, '#', sizeof area);
+                char* start = area + WORD_SIZE;
+                char* end = put_led_digits(start, lead, word_of(values));
+                ASSERT_EQ(std::string(start, end), std::to_string(lead * 100000000ull + low))
+                    << "lead " << lead << ", " << zeros << " zeros";
+                ASSERT_EQ(std::string(area, start - 2), std::string(WORD_SIZE - 2, '#'));
+                ASSERT_EQ(std::string(start + WORD_SIZE + 2, area + sizeof area),
+                          std::string(sizeof area - 2 * WORD_SIZE - 2, '#'));
+            }
 }
 
 // Digit values, the least significant first, as the number they make, and back.
