@@ -121,7 +121,7 @@ inline char* put_led_digits(char* at, unsigned lead, Word values) noexcept
     assert(lead <= 19);
     std::size_t lead_digits = std::size_t{lead >= 10} + std::size_t{lead != 0};
     char* digits = at + lead_digits;
-    std::memcpy(digits - 2, &int_text_parts::DIGIT_PAIRS[2 * lead], 2);
+    std::memcpy(digits - 2, &int_text_parts::DIGIT_PAIRS[static_cast<std::size_t>(2 * lead)], 2);
     DigitCharacters text = digit_characters(values, lead != 0);
     store_word(digits, text.text);
     return digits + text.length;
