@@ -143,6 +143,23 @@ count_gtest_run() {
     fi
 }
 
+# run_unit_tests WHAT BUILD LOGS [WRAPPER...]: each unit test program of
+# BUILD, one for each tests/unit/*_test.cpp, run once with all of its cases
+# and WRAPPER (an emulator, say) in front; its report goes to
+# LOGS-PROGRAM.log and its cases are counted. One process a program, not a
+# case as CTest starts them: under an emulator or a sanitizer a start costs
+# more than most cases take to run.
+run_unit_tests() {
+    local what=$1 build=$2 logs=$3 source test status
+    shift 3
+    for source in "$root"/tests/unit/*_test.cpp; do
+        test=$(basename "$source" .cpp)
+        status=0
+        nice "$@" "$build/tests/unit/$test" >"$logs-$test.log" 2>&1 || status=$?
+        count_gtest_run "$what: $test" "$status" "$logs-$test.log"
+    done
+}
+
 # count_passed COUNT WHAT: COUNT checks passed, reported as one line, as a
 # test runner's report gives them.
 count_passed() {

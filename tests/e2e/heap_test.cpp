@@ -5,9 +5,10 @@
 // as valgrind can only see allocations through the dynamic linker.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
+#include <string_view>
 
 #include "programs.h"
 
@@ -31,6 +32,21 @@ void PrintTo(const Heap& heap, std::ostream* out)
     *out << heap.name;
 }
 
+// The count of allocations in valgrind's "total heap usage: N allocs", as
+// written ("1,024"); empty when the report has no such line.
+std::string allocation_count(std::string_view report)
+{
+    constexpr std::string_view LEAD = "total heap usage: ";
+    std::size_t at = report.find(LEAD);
+    if (at == std::string_view::npos)
+        return "";
+    std::string_view rest = report.substr(at + LEAD.size());
+    std::size_t digits = std::min(rest.find_first_not_of("0123456789,"), rest.size());
+    if (digits == 0 || !rest.substr(digits).starts_with(" allocs"))
+        return "";
+    return std::string(rest.substr(0, digits));
+}
+
 bool valgrind_installed()
 {
     return std::system("valgrind --version >/dev/null 2>&1") == 0;
@@ -40,7 +56,7 @@ class HeapUse : public testing::TestWithParam<Heap> {};
 
 TEST_P(HeapUse, NoAllocationInAWholeRun)
 {
-    if (SANITIZED)
+    if (sanitized())
         GTEST_SKIP() << "valgrind cannot run a program built with a sanitizer";
     if (!valgrind_installed())
         GTEST_SKIP() << "valgrind is not installed";
@@ -58,10 +74,9 @@ TEST_P(HeapUse, NoAllocationInAWholeRun)
 
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.status(), 0) << report;
-    std::smatch usage;
-    ASSERT_TRUE(std::regex_search(report, usage, std::regex("total heap usage: ([0-9,]+) allocs")))
-        << report;
-    EXPECT_EQ(usage[1].str(), "0") << report;
+    std::string allocations = allocation_count(report);
+    ASSERT_FALSE(allocations.empty()) << report;
+    EXPECT_EQ(allocations, "0") << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Memcheck, HeapUse, testing::ValuesIn(RUNS),

@@ -6,6 +6,18 @@
 
 namespace {
 
+// The built programs get the tests' compiler flags, a sanitizer's included.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define E2E_BUILT_WITH_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(E2E_BUILT_WITH_SANITIZER)
+constexpr bool BUILT_WITH_SANITIZER = true;
+#else
+constexpr bool BUILT_WITH_SANITIZER = false;
+#endif
+
 std::string setting(const char* name)
 {
     const char* value = std::getenv(name);
@@ -59,6 +71,11 @@ std::vector<std::string> command_for(Program program)
         chosen = program == Program::ririvur ? RIRIVUR_PATH : RIRAVURARE_PATH;
     command.push_back(chosen);
     return command;
+}
+
+bool sanitized()
+{
+    return BUILT_WITH_SANITIZER || setting("E2E_SANITIZED") == "1";
 }
 
 bool wrapped()

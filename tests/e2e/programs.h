@@ -7,6 +7,7 @@
 //   E2E_WRAPPER                  a command prefix, split at spaces, put in
 //                                front of each program (valgrind ..., wine)
 //   E2E_CRLF=1                   the programs end each output line with CR LF
+//   E2E_SANITIZED=1              the programs carry a sanitizer's runtime
 // Test names carry their channel: the suffixes _File, _Pipe and _ChunkedPipe
 // mark runs through regular files and pipes alone, and a gtest filter of
 // "*_File:*_Pipe:*_ChunkedPipe" picks exactly those. Runs on a terminal or
@@ -30,18 +31,9 @@
 
 enum class Program { ririvur, riravurare };
 
-// Whether the programs carry a sanitizer's runtime: they are built with the
-// same compiler flags as the tests.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define E2E_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(E2E_SANITIZED)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
+// Whether the programs carry a sanitizer's runtime: built with the same
+// compiler flags as the tests, or said so by E2E_SANITIZED=1.
+bool sanitized();
 
 // The program's command line, wrapper first.
 std::vector<std::string> command_for(Program program);

@@ -164,7 +164,7 @@ TEST(HugeLineFault, RiravurareTakesItInPassesWithConstantMemory)
     // runtime has memory of its own, which grows with the calls made (fake
     // stacks taken in turn): the program's alone is measured in a plain
     // build. A line of 1 MiB already fills every buffer the program has.
-    if (!wrapped() && !SANITIZED) {
+    if (!wrapped() && !sanitized()) {
         Outcome small = reverse_ones(std::size_t(1) << 20);
         EXPECT_LE(outcome.max_rss_kb, small.max_rss_kb + 256)
             << "peak memory grew with the line: " << small.max_rss_kb << " kB for 1 MiB, "
@@ -182,7 +182,7 @@ TEST(HugeLineFault, RirivurTakesThreeAnswersAndLeavesTheRest)
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.status(), 0);
     EXPECT_EQ(outcome.output, as_written(DIALOGUE_WITHOUT_ANSWERS));
-    if (!wrapped() && !SANITIZED) {
+    if (!wrapped() && !sanitized()) {
         EXPECT_LT(outcome.max_rss_kb, SMALL_KB);
     }
 }
