@@ -15,3 +15,10 @@ set(BUILD_GMOCK OFF CACHE BOOL "")
 set(INSTALL_GTEST OFF CACHE BOOL "")
 # SYSTEM: its headers are outside this project's warnings-as-errors.
 FetchContent_Declare(GTest SOURCE_DIR ${GOOGLETEST_SOURCE_DIR} SYSTEM OVERRIDE_FIND_PACKAGE)
+# Made now, so that its targets can be told: the tests' speed does not hang
+# on GoogleTest's, which, optimised as fully as they are, took longer to
+# compile than any test.
+FetchContent_MakeAvailable(GTest)
+foreach(target IN ITEMS gtest gtest_main)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+endforeach()

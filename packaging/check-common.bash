@@ -107,9 +107,11 @@ manual_pages() {
 }
 
 # The end-to-end cases that packaged programs get: every table row through
-# a file, a pipe and a pipe cut into pieces, and the long sessions. The
-# rest of the suite ran in make test on programs built the same way.
-PACKAGED_E2E_FILTER='*_File:*_Pipe:*_ChunkedPipe:Output/*'
+# a pipe cut into pieces, where each read ends somewhere else, and the long
+# sessions, through every buffer's edge to a file and a pipe. The same rows
+# through a file and a whole pipe reach no other code of the programs: they
+# ran in make test, with the rest of the suite.
+PACKAGED_E2E_FILTER='*_ChunkedPipe:Output/*'
 
 # e2e_on_programs FOLDER LOG: the programs in FOLDER, as packaged, behave as
 # the ones that the tests build.

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "exact_decimal.h"
 #include "test_support.h"
@@ -36,18 +37,19 @@ TEST_P(QuantityOk, Judges)
 
 INSTANTIATE_TEST_SUITE_P(
     Form, QuantityOk,
-    ::testing::Values(VerdictCase{"", 0}, VerdictCase{"1", 1}, VerdictCase{"2", 1},
-                      VerdictCase{"1.", 1}, VerdictCase{"2.", 1}, VerdictCase{"1.5", 1},
-                      VerdictCase{"01.50", 1}, VerdictCase{"0001", 1}, VerdictCase{"2.000", 1},
-                      VerdictCase{".5", 0}, VerdictCase{".", 0}, VerdictCase{"1,5", 0},
-                      VerdictCase{" 1", 0}, VerdictCase{"1 ", 0}, VerdictCase{"1.5 ", 0},
-                      VerdictCase{"1. 5", 0}, VerdictCase{"+1", 0}, VerdictCase{"-1", 0},
-                      VerdictCase{"1e0", 0}, VerdictCase{"1.2.3", 0}, VerdictCase{"1..", 0},
-                      VerdictCase{"1.5\xE9", 0}, VerdictCase{"\xB9", 0}, VerdictCase{"1\t", 0}));
+    ::testing::ValuesIn(std::vector<VerdictCase>{
+        VerdictCase{"", 0},        VerdictCase{"1", 1},     VerdictCase{"2", 1},
+        VerdictCase{"1.", 1},      VerdictCase{"2.", 1},    VerdictCase{"1.5", 1},
+        VerdictCase{"01.50", 1},   VerdictCase{"0001", 1},  VerdictCase{"2.000", 1},
+        VerdictCase{".5", 0},      VerdictCase{".", 0},     VerdictCase{"1,5", 0},
+        VerdictCase{" 1", 0},      VerdictCase{"1 ", 0},    VerdictCase{"1.5 ", 0},
+        VerdictCase{"1. 5", 0},    VerdictCase{"+1", 0},    VerdictCase{"-1", 0},
+        VerdictCase{"1e0", 0},     VerdictCase{"1.2.3", 0}, VerdictCase{"1..", 0},
+        VerdictCase{"1.5\xE9", 0}, VerdictCase{"\xB9", 0},  VerdictCase{"1\t", 0}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, QuantityOk,
-    ::testing::Values(
+    ::testing::ValuesIn(std::vector<VerdictCase>{
         VerdictCase{"0", 0}, VerdictCase{"00", 0}, VerdictCase{"0.0", 0}, VerdictCase{"0.5", 0},
         VerdictCase{"2.5", 0}, VerdictCase{"3", 0}, VerdictCase{"10", 0},
         VerdictCase{"4294967297", 0},      // 2^32 + 1: no wrap-around for quantities
@@ -67,13 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"2.0000001192092897728258549250313080847263336181640625", 1},
         // One double further out the float rounds away from the bound.
         VerdictCase{"0.99999997019767750128238503748434595763683319091796875", 0},
-        VerdictCase{"2.000000119209289994870459850062616169452667236328125", 0}));
+        VerdictCase{"2.000000119209289994870459850062616169452667236328125", 0}}));
 
 // 127-character answers, the longest a buffer holds, and longer texts: the
 // check is right whatever the length.
 INSTANTIATE_TEST_SUITE_P(
     Long, QuantityOk,
-    ::testing::Values(
+    ::testing::ValuesIn(std::vector<VerdictCase>{
         VerdictCase{"1." + repeated('0', 125), 1}, VerdictCase{repeated('0', 126) + "1", 1},
         VerdictCase{repeated('0', 126) + "2", 1}, VerdictCase{repeated('0', 126) + "3", 0},
         VerdictCase{"0." + repeated('9', 125), 1}, VerdictCase{"1" + repeated('0', 126), 0},
@@ -98,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{nudge_last_digit(halfway_above(0x1.000001p+1), 302, +1), 0},
         VerdictCase{repeated('0', 200) + nudge_last_digit(halfway_above(0x1.000001p+1), 200, +1),
                     0},
-        VerdictCase{halfway_above(0x1.fffffefffffffp-1) + repeated('0', 300), 1}));
+        VerdictCase{halfway_above(0x1.fffffefffffffp-1) + repeated('0', 300), 1}}));
 
 class CaloriesOk : public ::testing::TestWithParam<VerdictCase> {};
 
@@ -109,7 +111,7 @@ TEST_P(CaloriesOk, Judges)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CaloriesOk,
-    ::testing::Values(
+    ::testing::ValuesIn(std::vector<VerdictCase>{
         VerdictCase{"", 0}, VerdictCase{"0", 0}, VerdictCase{"0000", 0}, VerdictCase{"1", 1},
         VerdictCase{"100", 1}, VerdictCase{"2000", 1}, VerdictCase{"2001", 0},
         VerdictCase{"0100", 1}, VerdictCase{"00002000", 1}, VerdictCase{"02001", 0},
@@ -125,6 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"18446744073709551617", 0}, // 2^64 + 1
         VerdictCase{repeated('0', 117) + "4294967297", 0}, VerdictCase{repeated('0', 126) + "1", 1},
         VerdictCase{repeated('0', 123) + "2000", 1}, VerdictCase{repeated('0', 300) + "1999", 1},
-        VerdictCase{repeated('9', 127), 0}));
+        VerdictCase{repeated('9', 127), 0}}));
 
 } // namespace

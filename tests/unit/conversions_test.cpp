@@ -90,30 +90,45 @@ TEST_P(TextToInt, Converts)
     EXPECT_EQ(text_to_int(GetParam().text.c_str()), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TextToInt,
-    ::testing::Values(
-        IntCase{"", 0}, IntCase{"0", 0}, IntCase{"123", 123}, IntCase{"007", 7},
-        IntCase{"  -12abc", -12}, IntCase{"\t\n\v\f\r 42", 42}, // all six white-space bytes
-        IntCase{"+5", 5}, IntCase{"- 5", 0},                    // no white space after the sign
-        IntCase{"-", 0}, IntCase{"+", 0}, IntCase{"--5", 0}, IntCase{"+-5", 0},
-        IntCase{"12 34", 12}, IntCase{"21-", 21}, IntCase{"3.99", 3}, IntCase{"1,5", 1},
-        IntCase{"1e3", 1}, IntCase{"0x1A", 0}, IntCase{"-0", 0},
-        IntCase{"\xA0"
-                "5",
-                0},          // 0xA0 is no white space
-        IntCase{"5\xB9", 5}, // 0xB9 is no digit
-        IntCase{"\x1C"
-                "5",
-                0}, // below tab: no white space
-        IntCase{"2147483647", INT32_MAX}, IntCase{"2147483648", INT32_MIN},   // 2^31 wraps
-        IntCase{"-2147483648", INT32_MIN}, IntCase{"-2147483649", INT32_MAX}, // -(2^31 + 1) wraps
-        IntCase{"4294967295", -1},                                            // 2^32 - 1
-        IntCase{"4294967296", 0},                                             // 2^32
-        IntCase{"4294967297", 1},                                             // 2^32 + 1
-        IntCase{"-4294967297", -1}, IntCase{"18446744073709551617", 1},       // 2^64 + 1
-        IntCase{repeated('9', 127), -1},                                      // 10^127 - 1
-        IntCase{repeated('1', 127), -954437177}));                            // 3340530119 - 2^32
+INSTANTIATE_TEST_SUITE_P(Table, TextToInt,
+                         ::testing::ValuesIn(std::vector<IntCase>{
+                             IntCase{"", 0},
+                             IntCase{"0", 0},
+                             IntCase{"123", 123},
+                             IntCase{"007", 7},
+                             IntCase{"  -12abc", -12},
+                             IntCase{"\t\n\v\f\r 42", 42}, // all six white-space bytes
+                             IntCase{"+5", 5},
+                             IntCase{"- 5", 0}, // no white space after the sign
+                             IntCase{"-", 0},
+                             IntCase{"+", 0},
+                             IntCase{"--5", 0},
+                             IntCase{"+-5", 0},
+                             IntCase{"12 34", 12},
+                             IntCase{"21-", 21},
+                             IntCase{"3.99", 3},
+                             IntCase{"1,5", 1},
+                             IntCase{"1e3", 1},
+                             IntCase{"0x1A", 0},
+                             IntCase{"-0", 0},
+                             IntCase{"\xA0"
+                                     "5",
+                                     0},          // 0xA0 is no white space
+                             IntCase{"5\xB9", 5}, // 0xB9 is no digit
+                             IntCase{"\x1C"
+                                     "5",
+                                     0}, // below tab: no white space
+                             IntCase{"2147483647", INT32_MAX},
+                             IntCase{"2147483648", INT32_MIN}, // 2^31 wraps
+                             IntCase{"-2147483648", INT32_MIN},
+                             IntCase{"-2147483649", INT32_MAX}, // -(2^31 + 1) wraps
+                             IntCase{"4294967295", -1},         // 2^32 - 1
+                             IntCase{"4294967296", 0},          // 2^32
+                             IntCase{"4294967297", 1},          // 2^32 + 1
+                             IntCase{"-4294967297", -1},
+                             IntCase{"18446744073709551617", 1},         // 2^64 + 1
+                             IntCase{repeated('9', 127), -1},            // 10^127 - 1
+                             IntCase{repeated('1', 127), -954437177}})); // 3340530119 - 2^32
 
 // What riravurare reads from a line: the number and the number its
 // characters spell in reverse order.
@@ -140,26 +155,38 @@ TEST_P(TextToIntBothWays, ReadsTheLineAndItsReverse)
 // Digits up to the end take one scan; every other line the second, backwards.
 INSTANTIATE_TEST_SUITE_P(
     Table, TextToIntBothWays,
-    ::testing::Values(
-        BothWaysCase{"123", 123, 321}, BothWaysCase{"100", 100, 1}, BothWaysCase{"007", 7, 700},
-        BothWaysCase{"-12", -12, 21}, BothWaysCase{"+5", 5, 5}, // a sign in front stays in front
-        BothWaysCase{" \t12", 12, 21}, BothWaysCase{"", 0, 0}, BothWaysCase{" -", 0, 0},
-        BothWaysCase{"12-", 12, -21}, BothWaysCase{"12 ", 12, 21}, // read from the end
-        BothWaysCase{"12 \t-", 12, 0},                             // no white space after a sign
-        BothWaysCase{"1 2", 1, 2}, BothWaysCase{"12abc", 12, 0}, BothWaysCase{"abc12", 0, 21},
-        BothWaysCase{"-0", 0, 0}, BothWaysCase{"5-+", 5, 0}, BothWaysCase{"+-5", 0, 5},
+    ::testing::ValuesIn(std::vector<BothWaysCase>{
+        BothWaysCase{"123", 123, 321},
+        BothWaysCase{"100", 100, 1},
+        BothWaysCase{"007", 7, 700},
+        BothWaysCase{"-12", -12, 21},
+        BothWaysCase{"+5", 5, 5}, // a sign in front stays in front
+        BothWaysCase{" \t12", 12, 21},
+        BothWaysCase{"", 0, 0},
+        BothWaysCase{" -", 0, 0},
+        BothWaysCase{"12-", 12, -21},
+        BothWaysCase{"12 ", 12, 21},   // read from the end
+        BothWaysCase{"12 \t-", 12, 0}, // no white space after a sign
+        BothWaysCase{"1 2", 1, 2},
+        BothWaysCase{"12abc", 12, 0},
+        BothWaysCase{"abc12", 0, 21},
+        BothWaysCase{"-0", 0, 0},
+        BothWaysCase{"5-+", 5, 0},
+        BothWaysCase{"+-5", 0, 5},
         BothWaysCase{"12345678", 12345678, 87654321}, // a bare number in one word
-        BothWaysCase{"00000000", 0, 0}, BothWaysCase{"123456789", 123456789, 987654321},
+        BothWaysCase{"00000000", 0, 0},
+        BothWaysCase{"123456789", 123456789, 987654321},
         BothWaysCase{"999999999999999", -1530494977, -1530494977}, // 15 digits: two words
         BothWaysCase{"1000000000000000", -1530494976, 1},          // 16: scanned
         BothWaysCase{"2147483647", INT32_MAX, -1126087180},        // 7463847412 - 2^33
         BothWaysCase{"4294967296", 0, -1662239668},                // 6927694924 - 2^33
-        BothWaysCase{repeated('9', 127), -1, -1}, BothWaysCase{"1" + repeated('0', 126), 0, 1},
+        BothWaysCase{repeated('9', 127), -1, -1},
+        BothWaysCase{"1" + repeated('0', 126), 0, 1},
         BothWaysCase{repeated('0', 126) + "1", 1, 0},
         BothWaysCase{std::string("12\0"
                                  "34",
                                  5),
-                     12, 21})); // the text ends at the zero byte
+                     12, 21}})); // the text ends at the zero byte
 
 // Against text_to_int of a reversed copy, on texts made of the bytes that
 // matter to the two readings.
@@ -244,13 +271,15 @@ TEST_P(BareDigits, TakesOneToNineDigitsToTheEnd)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BareDigits,
-    ::testing::Values(BareCase{"0", 1}, BareCase{"7", 1}, BareCase{"1234567", 7},
-                      BareCase{"12345678", 8}, BareCase{"00000000", 8}, BareCase{"123456789", 9},
-                      BareCase{"000000000", 9}, BareCase{"999999999", 9}, BareCase{"1234567890", 0},
-                      BareCase{"12345678-", 0}, BareCase{"12345678/", 0}, BareCase{"12345678:", 0},
-                      BareCase{"1234567 9", 0}, BareCase{"123456789 ", 0}, BareCase{"", 0},
-                      BareCase{"-1", 0}, BareCase{"+1", 0}, BareCase{" 1", 0}, BareCase{"1 ", 0},
-                      BareCase{"1-", 0}, BareCase{"1x", 0}, BareCase{"/", 0}, BareCase{":", 0}));
+    ::testing::ValuesIn(std::vector<BareCase>{
+        BareCase{"0", 1},         BareCase{"7", 1},          BareCase{"1234567", 7},
+        BareCase{"12345678", 8},  BareCase{"00000000", 8},   BareCase{"123456789", 9},
+        BareCase{"000000000", 9}, BareCase{"999999999", 9},  BareCase{"1234567890", 0},
+        BareCase{"12345678-", 0}, BareCase{"12345678/", 0},  BareCase{"12345678:", 0},
+        BareCase{"1234567 9", 0}, BareCase{"123456789 ", 0}, BareCase{"", 0},
+        BareCase{"-1", 0},        BareCase{"+1", 0},         BareCase{" 1", 0},
+        BareCase{"1 ", 0},        BareCase{"1-", 0},         BareCase{"1x", 0},
+        BareCase{"/", 0},         BareCase{":", 0}}));
 
 // Only where the byte after the digits lies in the buffer: the ninth of a
 // word, or the tenth.
@@ -355,11 +384,11 @@ TEST_P(IntToText, WritesSignAndMagnitude)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IntToText,
-    ::testing::Values(IntTextCase{0, "0"}, IntTextCase{7, "7"}, IntTextCase{-12, "-12"},
-                      IntTextCase{10, "10"},
-                      IntTextCase{1234567890, "1234567890"}, // every pair differs
-                      IntTextCase{-1000000001, "-1000000001"}, IntTextCase{INT32_MAX, "2147483647"},
-                      IntTextCase{INT32_MIN, "-2147483648"}));
+    ::testing::ValuesIn(std::vector<IntTextCase>{
+        IntTextCase{0, "0"}, IntTextCase{7, "7"}, IntTextCase{-12, "-12"}, IntTextCase{10, "10"},
+        IntTextCase{1234567890, "1234567890"}, // every pair differs
+        IntTextCase{-1000000001, "-1000000001"}, IntTextCase{INT32_MAX, "2147483647"},
+        IntTextCase{INT32_MIN, "-2147483648"}}));
 
 // Where the digit count changes (9 and 10, 99 and 100, ...), the count is
 // easiest to get wrong; the library's own formatting is the reference.
@@ -399,7 +428,7 @@ TEST_P(TextToReal, GivesTheNearestDouble)
 
 INSTANTIATE_TEST_SUITE_P(
     Plain, TextToReal,
-    ::testing::Values(
+    ::testing::ValuesIn(std::vector<RealCase>{
         RealCase{"1", 1.0}, RealCase{"1.5", 1.5}, RealCase{"2.", 2.0},
         RealCase{"000123.4500", 0x1.edccccccccccdp+6}, RealCase{"0.1", 0x1.999999999999ap-4},
         RealCase{"0", 0.0}, RealCase{"0.000", 0.0}, RealCase{"1.", 1.0}, RealCase{"0001", 1.0},
@@ -410,48 +439,49 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{repeated('9', 127), 0x1.d8ba7f519c84fp+421},
         RealCase{"123456789012345", 123456789012345.0},         // 15 digits
         RealCase{"1234567890123456789", 0x1.12210f47de981p+60}, // 19 digits
-        RealCase{"10000000000000000000000", 1e22}, RealCase{"100000000000000000000000", 1e23}));
+        RealCase{"10000000000000000000000", 1e22}, RealCase{"100000000000000000000000", 1e23}}));
 
 // Exact halfway points between adjacent doubles go to the even neighbour,
 // whichever way that is; one unit of a far digit either side decides.
 INSTANTIATE_TEST_SUITE_P(
     Halfway, TextToReal,
-    ::testing::Values(RealCase{"9007199254740993", 0x1p53},               // 2^53 + 1: down to even
-                      RealCase{"9007199254740995", 0x1.0000000000002p53}, // 2^53 + 3: up
-                      RealCase{"9007199254740993.000000000000000000000000000001",
-                               0x1.0000000000001p53},
-                      RealCase{"9007199254740992.999999999999999999999999999999", 0x1p53},
-                      RealCase{"1180591620717411434496", 0x1p70},               // 2^70 + 2^17: down
-                      RealCase{"1180591620717411696640", 0x1.0000000000002p70}, // up
-                      RealCase{halfway_above(1.0), 1.0},                        // 1 + 2^-53
-                      RealCase{halfway_above(0x1.0000000000001p0), 0x1.0000000000002p0},
-                      RealCase{nudge_last_digit(halfway_above(1.0), 127, +1), 0x1.0000000000001p0},
-                      RealCase{nudge_last_digit(halfway_above(1.0), 127, -1), 1.0},
-                      RealCase{nudge_last_digit(halfway_above(0x1.0000000000001p0), 127, -1),
-                               0x1.0000000000001p0},
-                      RealCase{halfway_above(0x1.fffffffffffffp-1), 1.0}, // 1 - 2^-54: up
-                      RealCase{nudge_last_digit(halfway_above(0x1.fffffffffffffp-1), 127, -1),
-                               0x1.fffffffffffffp-1},
-                      RealCase{halfway_above(0x1.6789abcdef012p-70), 0x1.6789abcdef012p-70},
-                      RealCase{nudge_last_digit(halfway_above(0x1.6789abcdef012p-70), 127, +1),
-                               0x1.6789abcdef013p-70},
-                      RealCase{halfway_above(0x1.23456789abcdfp+300), 0x1.23456789abce0p+300},
-                      RealCase{nudge_last_digit(halfway_above(0x1.23456789abcdfp+300), 127, -1),
-                               0x1.23456789abcdfp+300}));
+    ::testing::ValuesIn(std::vector<RealCase>{
+        RealCase{"9007199254740993", 0x1p53},               // 2^53 + 1: down to even
+        RealCase{"9007199254740995", 0x1.0000000000002p53}, // 2^53 + 3: up
+        RealCase{"9007199254740993.000000000000000000000000000001", 0x1.0000000000001p53},
+        RealCase{"9007199254740992.999999999999999999999999999999", 0x1p53},
+        RealCase{"1180591620717411434496", 0x1p70},               // 2^70 + 2^17: down
+        RealCase{"1180591620717411696640", 0x1.0000000000002p70}, // up
+        RealCase{halfway_above(1.0), 1.0},                        // 1 + 2^-53
+        RealCase{halfway_above(0x1.0000000000001p0), 0x1.0000000000002p0},
+        RealCase{nudge_last_digit(halfway_above(1.0), 127, +1), 0x1.0000000000001p0},
+        RealCase{nudge_last_digit(halfway_above(1.0), 127, -1), 1.0},
+        RealCase{nudge_last_digit(halfway_above(0x1.0000000000001p0), 127, -1),
+                 0x1.0000000000001p0},
+        RealCase{halfway_above(0x1.fffffffffffffp-1), 1.0}, // 1 - 2^-54: up
+        RealCase{nudge_last_digit(halfway_above(0x1.fffffffffffffp-1), 127, -1),
+                 0x1.fffffffffffffp-1},
+        RealCase{halfway_above(0x1.6789abcdef012p-70), 0x1.6789abcdef012p-70},
+        RealCase{nudge_last_digit(halfway_above(0x1.6789abcdef012p-70), 127, +1),
+                 0x1.6789abcdef013p-70},
+        RealCase{halfway_above(0x1.23456789abcdfp+300), 0x1.23456789abce0p+300},
+        RealCase{nudge_last_digit(halfway_above(0x1.23456789abcdfp+300), 127, -1),
+                 0x1.23456789abcdfp+300}}));
 
 // Short texts whose product or quotient of exact operands lies so near a tie
 // that rounding it twice, to a 64-bit mantissa and then to 53 bits as the x87
 // unit does, lands one unit off.
 INSTANTIATE_TEST_SUITE_P(DoubleRounding, TextToReal,
-                         ::testing::Values(RealCase{"6.86912528", 0x1.b79fbfa36e849p+2},
-                                           RealCase{"0.3414576", 0x1.5da70fa3e1f1fp-2}));
+                         ::testing::ValuesIn(std::vector<RealCase>{
+                             RealCase{"6.86912528", 0x1.b79fbfa36e849p+2},
+                             RealCase{"0.3414576", 0x1.5da70fa3e1f1fp-2}}));
 
 // Long fractions next to the quantity bounds, whose verdicts hang on the last
 // bit: 1 - 2^-25 - 2^-54 and 2 + 2^-23 + 2^-52 are ties that go to the even
 // doubles 1 - 2^-25 and 2 + 2^-23.
 INSTANTIATE_TEST_SUITE_P(
     NearQuantityBounds, TextToReal,
-    ::testing::Values(
+    ::testing::ValuesIn(std::vector<RealCase>{
         RealCase{"0.9999999701976776123046875", 0x1.ffffffp-1}, // 1 - 2^-25
         RealCase{"2.00000011920928955078125", 0x1.000001p+1},   // 2 + 2^-23
         RealCase{"0.999999970197677556793536268742172978818416595458984375", 0x1.ffffffp-1},
@@ -464,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"0.99999997019767750128238503748434595763683319091796875",
                  0x1.fffffefffffffp-1}, // 1 - 2^-25 - 2^-53
         RealCase{"2.000000119209289994870459850062616169452667236328125",
-                 0x1.0000010000001p+1})); // 2 + 2^-23 + 2^-51
+                 0x1.0000010000001p+1}})); // 2 + 2^-23 + 2^-51
 
 // Texts biased towards the hard cases: long digit runs, and halfway points
 // between doubles taken exactly, cut short, or one unit of their last digit

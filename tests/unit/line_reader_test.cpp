@@ -128,7 +128,7 @@ const std::string A127(127, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineReaderTable,
-    ::testing::Values(
+    ::testing::ValuesIn(std::vector<ReaderCase>{
         ReaderCase{"two lines in one read", {"abc\nde\n"}, PIPE, {"abc", "de", ""}, 2},
         ReaderCase{"a line over two reads", {"ab", "c\n"}, PIPE, {"abc"}, 2},
         ReaderCase{"empty lines", {"\n\r\n"}, PIPE, {"", ""}, 1},
@@ -148,13 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "9",
                     "\xFF"},
                    1},
-        ReaderCase{
-            "all other bytes as they came", {"\t\v\x01\x80\x7F\n"}, PIPE, {"\t\v\x01\x80\x7F"}, 1}),
+        ReaderCase{"all other bytes as they came",
+                   {"\t\v\x01\x80\x7F\n"},
+                   PIPE,
+                   {"\t\v\x01\x80\x7F"},
+                   1}}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     CarriageReturns, LineReaderTable,
-    ::testing::Values(
+    ::testing::ValuesIn(std::vector<ReaderCase>{
         ReaderCase{"CR LF in one read", {"abc\r\nx\n"}, PIPE, {"abc", "x"}, 1},
         ReaderCase{"CR LF split across reads", {"abc\r", "\nxy\n"}, PIPE, {"abc", "xy"}, 2},
         ReaderCase{"lone CR is ordinary", {"a\rb\n"}, PIPE, {"a\rb"}, 1},
@@ -189,100 +192,101 @@ INSTANTIATE_TEST_SUITE_P(
                    {A127 + "\r", "\nxy\n"},
                    PIPE,
                    {A127, "xy"},
-                   2}),
+                   2}}),
     case_name);
 
-INSTANTIATE_TEST_SUITE_P(
-    CtrlZ, LineReaderTable,
-    ::testing::Values(ReaderCase{"pipe: after a line, input over for good",
-                                 {"12\n\x1A"
-                                  "34\n",
-                                  "56\n"},
-                                 PIPE,
-                                 {"12", "", ""},
-                                 1},
-                      ReaderCase{"pipe: inside a line",
-                                 {"12\x1A"
-                                  "34\n",
-                                  "5\n"},
-                                 PIPE,
-                                 {"12", ""},
-                                 1},
-                      ReaderCase{"pipe: first byte of a read",
-                                 {"\x1A"
-                                  "abc\n",
-                                  "def\n"},
-                                 PIPE,
-                                 {"", ""},
-                                 1},
-                      ReaderCase{"pipe: first byte of a later read",
-                                 {"12",
-                                  "\x1A"
-                                  "34\n",
-                                  "5\n"},
-                                 PIPE,
-                                 {"12", ""},
-                                 2},
-                      ReaderCase{"console: rest of the read dropped, next read used",
-                                 {"12\x1A"
-                                  "34\r\n",
-                                  "5\r\n"},
-                                 CONSOLE,
-                                 {"125"},
-                                 2},
-                      ReaderCase{"console: after a line, the next call reads again",
-                                 {"12\n\x1A"
-                                  "34\n",
-                                  "5\n"},
-                                 CONSOLE,
-                                 {"12", "5"},
-                                 2},
-                      ReaderCase{"console: first byte of a read ends the answer",
-                                 {"12",
-                                  "\x1A"
-                                  "34\n",
-                                  "5\n"},
-                                 CONSOLE,
-                                 {"12", "5"},
-                                 3},
-                      ReaderCase{"console: first byte of the first read",
-                                 {"\x1A"
-                                  "abc\n",
-                                  "def\n"},
-                                 CONSOLE,
-                                 {"", "def"},
-                                 2},
-                      ReaderCase{"console: Ctrl-Z twice in one read",
-                                 {"1\x1A"
-                                  "2\x1A"
-                                  "3\n",
-                                  "4\n"},
-                                 CONSOLE,
-                                 {"14"},
-                                 2},
-                      ReaderCase{"pipe: character handed back at the limit",
-                                 {A127 + "b\x1A"
-                                         "c\n"},
-                                 PIPE,
-                                 {A127, "b", ""},
-                                 1}),
-    case_name);
+INSTANTIATE_TEST_SUITE_P(CtrlZ, LineReaderTable,
+                         ::testing::ValuesIn(std::vector<ReaderCase>{
+                             ReaderCase{"pipe: after a line, input over for good",
+                                        {"12\n\x1A"
+                                         "34\n",
+                                         "56\n"},
+                                        PIPE,
+                                        {"12", "", ""},
+                                        1},
+                             ReaderCase{"pipe: inside a line",
+                                        {"12\x1A"
+                                         "34\n",
+                                         "5\n"},
+                                        PIPE,
+                                        {"12", ""},
+                                        1},
+                             ReaderCase{"pipe: first byte of a read",
+                                        {"\x1A"
+                                         "abc\n",
+                                         "def\n"},
+                                        PIPE,
+                                        {"", ""},
+                                        1},
+                             ReaderCase{"pipe: first byte of a later read",
+                                        {"12",
+                                         "\x1A"
+                                         "34\n",
+                                         "5\n"},
+                                        PIPE,
+                                        {"12", ""},
+                                        2},
+                             ReaderCase{"console: rest of the read dropped, next read used",
+                                        {"12\x1A"
+                                         "34\r\n",
+                                         "5\r\n"},
+                                        CONSOLE,
+                                        {"125"},
+                                        2},
+                             ReaderCase{"console: after a line, the next call reads again",
+                                        {"12\n\x1A"
+                                         "34\n",
+                                         "5\n"},
+                                        CONSOLE,
+                                        {"12", "5"},
+                                        2},
+                             ReaderCase{"console: first byte of a read ends the answer",
+                                        {"12",
+                                         "\x1A"
+                                         "34\n",
+                                         "5\n"},
+                                        CONSOLE,
+                                        {"12", "5"},
+                                        3},
+                             ReaderCase{"console: first byte of the first read",
+                                        {"\x1A"
+                                         "abc\n",
+                                         "def\n"},
+                                        CONSOLE,
+                                        {"", "def"},
+                                        2},
+                             ReaderCase{"console: Ctrl-Z twice in one read",
+                                        {"1\x1A"
+                                         "2\x1A"
+                                         "3\n",
+                                         "4\n"},
+                                        CONSOLE,
+                                        {"14"},
+                                        2},
+                             ReaderCase{"pipe: character handed back at the limit",
+                                        {A127 + "b\x1A"
+                                                "c\n"},
+                                        PIPE,
+                                        {A127, "b", ""},
+                                        1}}),
+                         case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     EndAndFailure, LineReaderTable,
-    ::testing::Values(
+    ::testing::ValuesIn(std::vector<ReaderCase>{
         ReaderCase{"end at once, every call", {}, PIPE, {"", "", ""}, 3},
         ReaderCase{"end is not remembered", {"", "abc\n"}, PIPE, {"", "abc"}, 2},
         ReaderCase{"end inside a line", {"42", "", "7\n"}, PIPE, {"42", "7"}, 3},
         ReaderCase{"failed read, then data", {FAILED, "abc\n"}, PIPE, {"", "abc"}, 2},
         ReaderCase{"failed read inside a line", {"ab", FAILED, "c\n"}, PIPE, {"ab", "c"}, 3},
         ReaderCase{"every read fails", {"x\n"}, PIPE, {"x", "", ""}, 3, -1},
-        ReaderCase{"console end is not remembered either", {"", "abc\n"}, CONSOLE, {"", "abc"}, 2}),
+        ReaderCase{
+            "console end is not remembered either", {"", "abc\n"}, CONSOLE, {"", "abc"}, 2}}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     LengthLimit, LineReaderTable,
-    ::testing::Values(
+    ::testing::ValuesIn(std::vector<ReaderCase>{
         ReaderCase{"127 characters", {A127 + "\nnext\n"}, PIPE, {A127, "next"}, 1},
         ReaderCase{
             "127 characters, LF in the next read", {A127, "\nnext\n"}, PIPE, {A127, "next"}, 2},
@@ -294,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {std::string(300, 'c') + "\n"},
                    PIPE,
                    {std::string(127, 'c'), std::string(127, 'c'), std::string(46, 'c'), ""},
-                   2}),
+                   2}}),
     case_name);
 
 // Lines are searched eight bytes at a time up to the last eight of a read:

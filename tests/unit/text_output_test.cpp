@@ -144,11 +144,12 @@ TEST_P(PrintNumber, ReplacesThePlaceholder)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PrintNumber,
-    ::testing::Values(NumberCase{"A 2 szam osszege: %d\n", 444, "A 2 szam osszege: 444\n"},
-                      NumberCase{"%d", INT32_MIN, "-2147483648"},
-                      NumberCase{"%d", INT32_MAX, "2147483647"}, NumberCase{"[%d]", 0, "[0]"},
-                      NumberCase{"A szam forditottja: %d\n", -12, "A szam forditottja: -12\n"},
-                      NumberCase{"%d%%d", 5, "5%%d"})); // only the one placeholder
+    ::testing::ValuesIn(std::vector<NumberCase>{
+        NumberCase{"A 2 szam osszege: %d\n", 444, "A 2 szam osszege: 444\n"},
+        NumberCase{"%d", INT32_MIN, "-2147483648"}, NumberCase{"%d", INT32_MAX, "2147483647"},
+        NumberCase{"[%d]", 0, "[0]"},
+        NumberCase{"A szam forditottja: %d\n", -12, "A szam forditottja: -12\n"},
+        NumberCase{"%d%%d", 5, "5%%d"}})); // only the one placeholder
 
 // The number at every offset near the end of the buffer, the longest ones
 // among them, with guard bytes right behind the buffer: a text and its
