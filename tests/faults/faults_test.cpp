@@ -7,7 +7,8 @@
 // flush: the inputs are sized from the buffers, and the shim's log says
 // when its faults fell. On pipes left non-blocking, the waits in poll() that
 // reads and writes then need are cut short by the shim, and must change
-// nothing either.
+// nothing either. FAULTS_RIRIVUR and FAULTS_RIRAVURARE name other builds of
+// the programs, linked dynamically, to run instead.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -62,9 +63,17 @@ std::string reverser_input()
     return input + "0\r\n";
 }
 
+// The program built beside the tests, or the one that setting names: a
+// sanitizer build's, say, whose programs this suite runs as built here.
+const char* chosen(const char* setting, const char* built)
+{
+    const char* path = std::getenv(setting);
+    return path != nullptr && *path != '\0' ? path : built;
+}
+
 const Program PROGRAMS[] = {
-    {"ririvur", RIRIVUR_PATH, dialogue_input(), true},
-    {"riravurare", RIRAVURARE_PATH, reverser_input(), false},
+    {"ririvur", chosen("FAULTS_RIRIVUR", RIRIVUR_PATH), dialogue_input(), true},
+    {"riravurare", chosen("FAULTS_RIRAVURARE", RIRAVURARE_PATH), reverser_input(), false},
 };
 
 void PrintTo(const Program& program, std::ostream* out)
