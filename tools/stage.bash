@@ -126,6 +126,14 @@ gtest_failed_cases() {
          listed && /^\[  FAILED  \]/ { sub(/^\[  FAILED  \] /, ""); sub(/, where .*/, ""); print }' "$1"
 }
 
+# first_lines COUNT: the first COUNT lines of the input, indented as a
+# check's details. It reads to the end: head would leave the writer to die
+# of SIGPIPE, which pipefail takes for a failure and errexit for the end of
+# the stage, its summary unwritten.
+first_lines() {
+    awk -v count="$1" 'NR <= count { print "     " $0 }'
+}
+
 # count_gtest_run WHAT STATUS LOG: adds a GoogleTest program's cases to the
 # counters; a program that ended before its report is one failure.
 count_gtest_run() {
@@ -137,7 +145,7 @@ count_gtest_run() {
         stage_failed=$((stage_failed + bad))
         stage_failures+=("$what: see $log")
         echo "FAIL $what: $bad cases"
-        gtest_failed_cases "$log" | head -n 40 | sed 's/^/     /'
+        gtest_failed_cases "$log" | first_lines 40
     elif [[ $status -ne 0 || -z $ok ]]; then
         fail "$what: ended with status $status before its report" "see $log"
     fi
@@ -197,7 +205,7 @@ count_ctest_run() {
     count_passed $((total - bad)) "$what: $((total - bad)) cases"
     if [[ $bad -gt 0 ]]; then
         count_failed "$bad" "$what: $bad cases: see $log"
-        sed -n '/The following tests FAILED:/,$p' "$log" | head -n 40 | sed 's/^/     /'
+        sed -n '/The following tests FAILED:/,$p' "$log" | first_lines 40
     elif [[ $status -ne 0 ]]; then
         fail "$what: CTest ended with status $status" "see $log"
     fi
