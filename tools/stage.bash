@@ -168,6 +168,31 @@ run_unit_tests() {
     done
 }
 
+# run_e2e_halves WHAT FILTER LOGS [SETTING...]: the cases FILTER picks from
+# make test's end-to-end suite, in two halves at once, each a process with
+# the SETTINGs (NAME=VALUE) in its environment; each half's report goes to
+# LOGS-N.log and is counted. A half a process, not a case: under a wrapper
+# or a sanitizer a start costs more than most cases take to run.
+run_e2e_halves() {
+    local what=$1 filter=$2 logs=$3 shard pids=() status
+    shift 3
+    for shard in 0 1; do
+        env "$@" GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard \
+            nice "$root/build/default/tests/e2e/e2e_test" --gtest_filter="$filter" >"$logs-$shard.log" 2>&1 &
+        pids+=($!)
+    done
+    for shard in 0 1; do
+        status=0
+        wait "${pids[shard]}" || status=$?
+        count_gtest_run "$what, half $((shard + 1)) of 2" "$status" "$logs-$shard.log"
+    done
+}
+
+# fuzz_target_names: the fuzz targets that fuzz/CMakeLists.txt names, a line each.
+fuzz_target_names() {
+    sed -n 's/^set(FUZZ_TARGETS \(.*\))$/\1/p' "$root/fuzz/CMakeLists.txt" | tr ' ' '\n'
+}
+
 # count_passed COUNT WHAT: COUNT checks passed, reported as one line, as a
 # test runner's report gives them.
 count_passed() {
