@@ -10,8 +10,11 @@
 
 #include "int_text.h"
 
-// Large, so that bulk output to a file or a pipe costs few system calls.
-constexpr std::size_t OUTPUT_BUFFER_SIZE = 65536;
+// Large, so that bulk output to a file or a pipe costs few system calls: on
+// a virtual machine one write of 64 KiB costs as much as laying out some
+// fifty lines of riravurare's answers. Beyond 256 KiB it stops paying, as
+// the buffer and the input chunk outgrow a core's second-level cache.
+constexpr std::size_t OUTPUT_BUFFER_SIZE = 262144;
 
 // Writes all of bytes to one output device, or returns false when it cannot.
 using WriteFunction = bool (*)(void* device, const char* bytes, std::size_t size);

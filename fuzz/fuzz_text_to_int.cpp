@@ -85,6 +85,7 @@ void check_bare_number(const char* text, std::size_t size, BothWays both)
     FUZZ_CHECK((nine ? nine_digit_value(number) : bare_number_value(number)) == both.forwards &&
                    bare_number_reverse(number) == both.backwards,
                "values of \"%s\" folded from its digits", text);
+    FUZZ_CHECK(is_zero(number) == (both.forwards == 0), "\"%s\" taken for 0 or not wrongly", text);
     char expected[INT_TEXT_SIZE];
     char area[3 * WORD_SIZE];
     char* made = area + 2; // put_led_digits writes two bytes in front

@@ -71,6 +71,13 @@ constexpr unsigned first_digit(const BareNumber& number) noexcept
     return static_cast<unsigned>(number.digits & 0xFF);
 }
 
+// Whether a bare number is 0, all of its digits zeros: the one question
+// about its value that every line asks, answered with no conversion.
+constexpr bool is_zero(const BareNumber& number) noexcept
+{
+    return (number.digits | number.ninth) == 0;
+}
+
 // text_to_int of a bare number and of its characters in reverse order: one
 // this short converts without wrapping, both ways. Its value is its digits
 // turned round read backwards, which the sum of the two turns round too. Of

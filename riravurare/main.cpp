@@ -29,26 +29,38 @@ std::int32_t wrapping_sum(std::int32_t a, std::int32_t b) noexcept
 }
 
 // The number in a line: of a bare number of at most nine digits, the common
-// answer, its digits and its value, its reverse made of the digits only where
-// it is needed; of any other text, both values.
+// answer, its digits, its values made of them only where they are needed; of
+// any other text, both values.
 struct LineNumber {
     BareNumber bare; // a count of 0 for any other text
-    BothWays values; // for a bare number, forwards alone
+    BothWays values; // for a bare number, none
 };
 
 LineNumber read_line_number(const char* line, std::size_t size) noexcept
 {
     BareNumber bare = bare_number(line, size);
-    if (fits_word(bare))
-        return {bare, {bare_number_value(bare), 0}};
-    if (has_ninth_digit(bare))
-        return {bare, {nine_digit_value(bare), 0}};
+    if (bare.count != 0)
+        return {bare, {0, 0}};
     return {bare, text_to_int_both_ways(line, size)};
 }
 
-std::int32_t reverse_of(const LineNumber& number) noexcept
+// Whether the number is 0, the answer that ends the run: a bare number's
+// digits tell, with no value folded.
+bool is_zero(const LineNumber& number) noexcept
 {
-    return number.bare.count != 0 ? bare_number_reverse(number.bare) : number.values.backwards;
+    return number.bare.count != 0 ? is_zero(number.bare) : number.values.forwards == 0;
+}
+
+// Both values of the number, a bare number's folded from its digits: for
+// printing message by message, the rare case.
+BothWays values_of(const LineNumber& number) noexcept
+{
+    const BareNumber& bare = number.bare;
+    if (fits_word(bare))
+        return {bare_number_value(bare), bare_number_reverse(bare)};
+    if (has_ninth_digit(bare))
+        return {nine_digit_value(bare), bare_number_reverse(bare)};
+    return number.values;
 }
 
 // The text from the end of the reverse to the sum: where the two messages are
@@ -67,8 +79,7 @@ static_assert(BETWEEN_NUMBERS.size() == REVERSE.after.size() + SUM.before.size()
 char* put_reverse_and_sum(char* at, const LineNumber& number) noexcept
 {
     const BareNumber& bare = number.bare;
-    std::int32_t forwards = number.values.forwards;
-    std::int32_t backwards = number.values.backwards;
+    auto [forwards, backwards] = number.values;
     char* reverse = at + REVERSE.before.size();
     char* reverse_end = fits_word(bare)         ? put_backwards_digits(reverse, bare)
                         : has_ninth_digit(bare) ? put_nine_backwards_digits(reverse, bare)
@@ -82,23 +93,20 @@ char* put_reverse_and_sum(char* at, const LineNumber& number) noexcept
     return put_text(sum_end, SUM.after);
 }
 
-// Prints the reverse and the sum of the number in line and returns the
-// number: to a file or a pipe laid out at once while the buffer has room for
-// them, else message by message.
-std::int32_t print_reverse_and_sum(TextOutput& output, const char* line, std::size_t size) noexcept
+// Prints the reverse and the sum of number: to a file or a pipe laid out at
+// once while the buffer has room for them, else message by message.
+void print_reverse_and_sum(TextOutput& output, const LineNumber& number) noexcept
 {
-    LineNumber number = read_line_number(line, size);
     // A console, or a buffer about to fill, is the rare case: the common one
     // runs straight through.
     if (takes_at_once(output, ANSWER_ROOM)) [[likely]] {
         end_messages(output, put_reverse_and_sum(output.buffer + output.used, number));
     }
     else {
-        std::int32_t reverse = reverse_of(number);
-        print_number(output, REVERSE, reverse);
-        print_number(output, SUM, wrapping_sum(number.values.forwards, reverse));
+        auto [forwards, backwards] = values_of(number);
+        print_number(output, REVERSE, backwards);
+        print_number(output, SUM, wrapping_sum(forwards, backwards));
     }
-    return number.values.forwards;
 }
 
 } // namespace
@@ -108,11 +116,12 @@ int main()
     TextInput& input = standard_input();
     TextOutput& output = standard_output();
     char line[LINE_BUFFER_SIZE] = {}; // read as words up to its end
-    std::int32_t number = 0;
+    LineNumber number{};
     do {
         print(output, PROMPT);
         read_answer(input, line, LINE_BUFFER_SIZE);
-        number = print_reverse_and_sum(output, line, sizeof line);
-    } while (number != 0);
+        number = read_line_number(line, sizeof line);
+        print_reverse_and_sum(output, number);
+    } while (!is_zero(number));
     return finish_output(output);
 }

@@ -291,11 +291,11 @@ TEST(BareDigits, NeedsTheByteAfterTheDigits)
     EXPECT_EQ(bare_number("123456789", BARE_DIGITS_MOST + 1).count, BARE_DIGITS_MOST);
 }
 
-// A bare number's values, reverse and sum, the texts laid out from its
-// digits, against the values' own texts: every digit count, digits at
-// random and the runs that carry furthest or lead with most zeros. Each
-// writes no more than its word (and the sum's ninth digit) from where it
-// starts; of nine digits, no more than its word and two bytes each side.
+// A bare number's values, whether it is 0, reverse and sum, the texts laid
+// out from its digits, against the values' own texts: every digit count,
+// digits at random and the runs that carry furthest or lead with most zeros.
+// Each writes no more than its word (and the sum's ninth digit) from where
+// it starts; of nine digits, no more than its word and two bytes each side.
 TEST(BareNumberTexts, MatchTheTextsOfTheValues)
 {
     std::mt19937 random(20261218);
@@ -320,6 +320,7 @@ TEST(BareNumberTexts, MatchTheTextsOfTheValues)
         long long backwards = std::stoll(std::string(number.rbegin(), number.rend()));
         ASSERT_EQ(nine ? nine_digit_value(bare) : bare_number_value(bare), forwards) << number;
         ASSERT_EQ(bare_number_reverse(bare), backwards) << number;
+        ASSERT_EQ(is_zero(bare), forwards == 0) << number;
         char area[4 * WORD_SIZE];
         char* start = area + WORD_SIZE;
         std::size_t in_front = nine ? 2 : 0; // put_led_digits's scratch

@@ -205,8 +205,15 @@ TEST(MessagesAtOnce, WriteWhatPrintingEachWouldHave)
     RecordingDevice at_once_device;
     TextOutput each{record_write, &each_device};
     TextOutput at_once{record_write, &at_once_device};
-    std::int32_t value = INT32_MIN;
-    for (int i = 0; i < 5000; ++i, value += 858993) { // lengths and signs of every kind
+    // Three buffers' worth of the shortest messages, whatever the buffer's
+    // size, their values spread over the whole range: lengths and signs of
+    // every kind.
+    const std::size_t passes =
+        3 * OUTPUT_BUFFER_SIZE / (FIRST.before.size() + SECOND.before.size());
+    const auto step = static_cast<std::uint32_t>((std::uint64_t{1} << 32) / passes);
+    for (std::size_t i = 0; i < passes; ++i) {
+        auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(INT32_MIN) +
+                                               static_cast<std::uint32_t>(i) * step);
         print_number(each, FIRST, value);
         print_number(each, SECOND, value / -7);
         if (takes_at_once(at_once, LONGEST)) {
