@@ -158,10 +158,9 @@ count_gtest_run() {
 # case as CTest starts them: under an emulator or a sanitizer a start costs
 # more than most cases take to run.
 run_unit_tests() {
-    local what=$1 build=$2 logs=$3 source test status
+    local what=$1 build=$2 logs=$3 test status
     shift 3
-    for source in "$root"/tests/unit/*_test.cpp; do
-        test=$(basename "$source" .cpp)
+    for test in $(unit_test_names); do
         status=0
         nice "$@" "$build/tests/unit/$test" >"$logs-$test.log" 2>&1 || status=$?
         count_gtest_run "$what: $test" "$status" "$logs-$test.log"
@@ -185,6 +184,15 @@ run_e2e_halves() {
         status=0
         wait "${pids[shard]}" || status=$?
         count_gtest_run "$what, half $((shard + 1)) of 2" "$status" "$logs-$shard.log"
+    done
+}
+
+# unit_test_names: the unit test programs, one for each tests/unit/*_test.cpp,
+# a line each.
+unit_test_names() {
+    local source
+    for source in "$root"/tests/unit/*_test.cpp; do
+        basename "$source" .cpp
     done
 }
 
