@@ -8,8 +8,8 @@
 
 namespace {
 
-// Past the white space and the sign in front of a number's digits; negative
-// tells whether that sign is a minus.
+// Returns a pointer past the white space and the sign in front of a
+// number's digits. Sets negative when the sign is a minus.
 const unsigned char* skip_to_digits(const char* text, bool& negative) noexcept
 {
     auto p = reinterpret_cast<const unsigned char*>(text);
@@ -35,8 +35,9 @@ std::int32_t text_to_int(const char* text) noexcept
 
 namespace {
 
-// text_to_int of the characters of text in reverse order: white space at the
-// end, a sign in front of it, then digits towards the start.
+// Returns text_to_int of the characters of text in reverse order: white
+// space at the end is skipped, then a sign in front of it is taken, then
+// digits towards the start.
 std::int32_t backwards_to_int(const char* text) noexcept
 {
     auto first = reinterpret_cast<const unsigned char*>(text);
@@ -55,16 +56,17 @@ std::int32_t backwards_to_int(const char* text) noexcept
 constexpr std::uint32_t POWERS_OF_TEN[WORD_SIZE + 1] = {1,      10,      100,      1000,     10000,
                                                         100000, 1000000, 10000000, 100000000};
 
-// A digit run read both ways at once, modulo 2^32: forwards as a number,
-// backwards as the sum of each digit times its weight.
+// A digit run read both ways at once, modulo 2^32: forwards as a number;
+// backwards as the sum of each digit times its weight, which grows by ten
+// with every digit.
 struct DigitRun {
     std::uint32_t forwards = 0;
     std::uint32_t backwards = 0;
     std::uint32_t weight = 1; // of the next digit backwards
 };
 
-// Adds the digits among the eight bytes at p to run; their count, WORD_SIZE
-// when the run goes on past them.
+// Adds the digits that lead the eight bytes at p to run. Returns how many
+// there were: WORD_SIZE when the run may go on past them.
 std::size_t add_digit_word(DigitRun& run, const unsigned char* p) noexcept
 {
     auto [values, count] = leading_digits(p);
@@ -80,8 +82,8 @@ bool has_word_at(const unsigned char* p, const unsigned char* limit) noexcept
     return limit - p >= static_cast<std::ptrdiff_t>(WORD_SIZE);
 }
 
-// The digit run at p, eight bytes at a time while they lie before limit, the
-// rest one by one; p is left on the byte after the run.
+// Returns the digit run at p, read eight bytes at a time while eight lie
+// before limit, and the rest one by one. Leaves p on the byte after the run.
 DigitRun read_digit_run(const unsigned char*& p, const unsigned char* limit) noexcept
 {
     DigitRun run;
@@ -100,9 +102,9 @@ DigitRun read_digit_run(const unsigned char*& p, const unsigned char* limit) noe
     return run;
 }
 
-// A bare number (digits from the first byte to the zero) of eight to
-// fifteen digits, read in two words; false for any other text, and where
-// size leaves no room for two words and the byte after them.
+// Reads a bare number of eight to fifteen digits (digits from the first
+// byte to the zero) in two words, into numbers. Returns false for any other
+// text, and where size leaves no room for two words and the byte after.
 bool long_bare_number_both_ways(const unsigned char* text, std::size_t size,
                                 BothWays& numbers) noexcept
 {
@@ -124,10 +126,11 @@ bool long_bare_number_both_ways(const unsigned char* text, std::size_t size,
 
 } // namespace
 
-// A number as typed, white space and a sign in front of digits that run to
-// the end, reads backwards as its digits alone: the last digit counts most.
-// Both values come from one scan then; any other text is scanned again. A
-// bare number of eight to fifteen digits is read in two words with no scan.
+// A number as typed (white space and a sign, then digits to the end) reads
+// backwards as its digits alone, the last digit the most significant. So
+// one scan gives both values; any other text is scanned again, backwards.
+// A bare number of eight to fifteen digits is read in two words, with no
+// scan.
 BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept
 {
     auto first = reinterpret_cast<const unsigned char*>(text);
@@ -143,8 +146,8 @@ BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept
     return values;
 }
 
-// The rare caller without room in front of the number: the text is made in
-// a place of its own and copied.
+// For the rare caller without room for int_text_at's scratch: the text is
+// made in a place of its own, then copied.
 std::size_t int_to_text(std::int32_t value, char* text) noexcept
 {
     char place[2 * INT_TEXT_SIZE];

@@ -10,9 +10,10 @@ namespace {
 
 constexpr unsigned char CTRL_Z = 0x1A;
 
-// Reads the next chunk, cut at its first Ctrl-Z; false when this request
-// meets the end of the input instead. An end met while looking past a CR is
-// owed to the request after it, which gets it without reading.
+// Reads the next chunk from the device, cut short at its first Ctrl-Z.
+// Returns false when this request meets the end of the input instead. An
+// end met earlier while looking past a CR belongs to this request, which
+// gets it without reading.
 bool fill(TextInput& input) noexcept
 {
     if (input.closed || input.end_pending) {
@@ -32,7 +33,8 @@ bool fill(TextInput& input) noexcept
     return size > 0;
 }
 
-// A CR that ends a chunk is judged by the first byte of the next read.
+// Returns whether an LF follows the CR just taken, and takes it if so. A CR
+// at the end of a chunk is judged by the first byte of the next read.
 bool lf_follows_cr(TextInput& input) noexcept
 {
     if (input.next == input.end && !fill(input)) {
@@ -45,7 +47,8 @@ bool lf_follows_cr(TextInput& input) noexcept
     return true;
 }
 
-// The next byte of text, 0 to 255, or -1 at the end of the input.
+// Takes the next byte of text. Returns it (0 to 255), or -1 at the end of
+// the input. CR LF comes as one LF.
 int next_byte(TextInput& input) noexcept
 {
     if (input.holds_given_back) {
@@ -60,23 +63,47 @@ int next_byte(TextInput& input) noexcept
     return byte;
 }
 
-// The word at to with its first bytes up to the first mark of marks taken
-// from word, the marked byte zero, and the bytes after it as they were: the
-// line and its zero in one store, which a load of that word later waits for
-// alone, and nothing past the zero changed.
-void store_line_end(char* to, Word word, Word marks) noexcept
+// Copies size bytes from bytes to to, in two stores of width bytes each:
+// one from the start, one ending at the end. Requires size from width to
+// 2 * width. Where size is less, the stores overlap and write the bytes
+// between twice, with the same values.
+template <std::size_t width>
+void copy_in_two_stores(char* to, const unsigned char* bytes, std::size_t size) noexcept
 {
-    Word line = bytes_before_first_mark(marks);
-    Word kept = ~line << 8; // the bytes after the marked one
-    store_word(to, (word & line) | (load_word(to) & kept));
+    std::memcpy(to, bytes, width);
+    std::memcpy(to + size - width, bytes + size - width, width);
 }
 
-// Copies the bytes that need no text rule from the first limit bytes at from
-// to to, up to the first control byte at or below CR, and a zero after them;
-// their count. LF and CR are the last but one and the last of those: one
-// test finds either, and another control byte, rare in answers, goes to the
-// rules with them, which store it as it came. Eight bytes at a time while
-// eight remain, each word the run fills stored whole (the room is there).
+// Stores the first size bytes of word at to, in memory order. Requires size
+// from 1 to WORD_SIZE. Writes nothing past them, and reads nothing at to.
+// Two stores of the widest power of two that fits: the line "12345" and its
+// zero, six bytes, go down as bytes 0 to 3, then bytes 2 to 5.
+void store_first_bytes(char* to, Word word, std::size_t size) noexcept
+{
+    unsigned char bytes[WORD_SIZE];
+    store_word(bytes, word);
+    if (size == WORD_SIZE)
+        std::memcpy(to, bytes, WORD_SIZE);
+    else if (size >= 4)
+        copy_in_two_stores<4>(to, bytes, size);
+    else if (size >= 2)
+        copy_in_two_stores<2>(to, bytes, size);
+    else
+        to[0] = static_cast<char>(bytes[0]);
+}
+
+// Copies the plain bytes at from to to, then a zero. Returns how many it
+// copied: at most limit. Requires room for limit bytes and the zero at to.
+//
+// Plain bytes need no text rule: the run stops at the first control byte at
+// or below CR. LF and CR are the last of those, so one test finds either.
+// Another control byte, rare in an answer, stops the run too, and the text
+// rules store it as it came.
+//
+// Eight bytes go at a time while eight remain before limit. For the line
+// "120" followed by "5" (read as 31 32 30 0A 35 ...), the first word marks
+// the LF at byte 3; "120" and a zero are stored, 31 32 30 00, and nothing
+// after them.
 std::size_t copy_plain_run(const unsigned char* from, std::size_t limit, char* to) noexcept
 {
     std::size_t count = 0;
@@ -84,8 +111,9 @@ std::size_t copy_plain_run(const unsigned char* from, std::size_t limit, char* t
         Word word = load_word(from + count);
         Word marks = bytes_below_marks(word, '\r' + 1);
         if (marks != 0) {
-            store_line_end(to + count, word, marks);
-            return count + first_marked_byte(marks);
+            std::size_t length = first_marked_byte(marks);
+            store_first_bytes(to + count, word & bytes_before_first_mark(marks), length + 1);
+            return count + length;
         }
         store_word(to + count, word);
     }
@@ -95,10 +123,11 @@ std::size_t copy_plain_run(const unsigned char* from, std::size_t limit, char* t
     return count;
 }
 
-// Takes the plain run ahead (up to the next control byte at or below CR, the
-// end of the chunk or room), the bulk of any line, without the per-byte
-// checks of next_byte, and the LF after it in the same chunk; true when that
-// LF ended the answer. The zero after the run is stored with it.
+// Takes the plain run ahead into the buffer, from buffer + count on, with
+// its zero: the bulk of any line, without next_byte's checks of each byte.
+// The run ends at a control byte, the end of the chunk or the end of the
+// room. Returns true when an LF right after the run ends the line; it is
+// taken too.
 bool take_plain_line(TextInput& input, char* buffer, std::size_t room, std::size_t& count) noexcept
 {
     if (input.holds_given_back)
@@ -113,9 +142,10 @@ bool take_plain_line(TextInput& input, char* buffer, std::size_t room, std::size
     return ends_line;
 }
 
-// The byte that stopped a plain run, taken by the text rules: a control byte
-// (a CR, say), the first of the next chunk, a handed-back byte or one past a
-// full buffer. False when it ends the answer.
+// Takes the byte that stopped a plain run, by the text rules: a control
+// byte such as a CR, the first byte of the next chunk, a byte handed back,
+// or one that finds the buffer full and is handed back. Returns false when
+// it ends the answer.
 bool take_by_rules(TextInput& input, char* buffer, std::size_t room, std::size_t& count) noexcept
 {
     int byte = next_byte(input);
@@ -132,12 +162,12 @@ bool take_by_rules(TextInput& input, char* buffer, std::size_t room, std::size_t
 
 } // namespace
 
-// Most lines are a plain run ended by an LF in the same chunk: that case
-// takes no rule but the run's, and its zero is in the run's last store. A
-// line the rules end gets its zero here.
+// Most lines are one plain run ended by an LF in the same chunk: they take
+// no rule but the run's, and the run stores their zero. A line that the
+// rules end gets its zero here.
 int read_answer(TextInput& input, char* buffer, int size) noexcept
 {
-    assert(size >= 1); // room for the zero byte; below it, size - 1 wraps
+    assert(size >= 1); // room for the zero; below 1, size - 1 would wrap
     auto room = static_cast<std::size_t>(size - 1);
     std::size_t count = 0;
     while (!take_plain_line(input, buffer, room, count)) {

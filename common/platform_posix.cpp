@@ -9,18 +9,22 @@
 
 namespace {
 
-// All zero until first asked for, so that their buffers take no file space.
+// Zero until first asked for, so that their buffers take no space in the
+// program file.
 TextInput input;
 TextOutput output;
 
-// A descriptor that another program left non-blocking answers EAGAIN where
-// a blocking one would wait: wait for it here. False when poll itself fails.
+// Waits until fd is ready for event. A descriptor that another program left
+// non-blocking answers EAGAIN where a blocking one would wait; this is the
+// wait. Returns false when poll itself fails.
 bool wait_until_ready(int fd, short event) noexcept
 {
     pollfd ready{fd, event, 0};
     return poll(&ready, 1, -1) >= 0 || errno == EINTR;
 }
 
+// Returns whether a call on fd that failed with error should be made
+// again: after an interruption, or once a non-blocking fd is ready.
 bool is_retried(int error, int fd, short event) noexcept
 {
     if (error == EAGAIN || error == EWOULDBLOCK)
@@ -28,6 +32,7 @@ bool is_retried(int error, int fd, short event) noexcept
     return error == EINTR;
 }
 
+// Reads from descriptor 0, made again after an interruption or a wait.
 long read_standard_input(void*, unsigned char* bytes, std::size_t size) noexcept
 {
     for (;;) {
@@ -37,8 +42,8 @@ long read_standard_input(void*, unsigned char* bytes, std::size_t size) noexcept
     }
 }
 
-// Writes until every byte is out, whatever short counts, interruptions and
-// waits come between.
+// Writes to descriptor 1 until every byte is out, through short counts,
+// interruptions and waits. Returns false when the device takes no more.
 bool write_standard_output(void*, const char* bytes, std::size_t size) noexcept
 {
     while (size > 0) {

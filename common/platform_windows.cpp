@@ -32,7 +32,8 @@
 
 namespace {
 
-// All zero until first asked for, so that their buffers take no file space.
+// Zero until first asked for, so that their buffers take no space in the
+// program file.
 TextInput input;
 TextOutput output;
 
@@ -58,20 +59,20 @@ constexpr std::size_t TEXT_PIECE_SIZE = 1024;
 // second.
 constexpr DWORD LONGEST_PAUSE_MS = 32;
 
-// What read_once answers when the device has nothing yet and must be asked
+// What read_once returns when the device has nothing yet and must be asked
 // again.
 constexpr long NOTHING_YET = -2;
 
-// A process started without a standard device gets no handle or an invalid
-// one for it.
+// Returns whether handle is a device. A process started without a standard
+// device gets no handle or an invalid one for it.
 bool present(HANDLE handle) noexcept
 {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }
 
-// The NUL device is a character device as well, but only a console has a
-// console mode; input and output are asked separately, since either may be
-// redirected.
+// Returns whether handle is a console. The NUL device is a character device
+// too, but only a console has a console mode. Input and output are asked
+// separately, since either may be redirected.
 bool is_console(HANDLE handle) noexcept
 {
     DWORD mode = 0;
@@ -79,18 +80,20 @@ bool is_console(HANDLE handle) noexcept
            GetConsoleMode(handle, &mode) != 0;
 }
 
-// Anonymous pipes are named pipes too; a socket, which GetFileType calls a
-// pipe as well, is not one, and 0 bytes from it are its end.
+// Returns whether handle is a pipe, anonymous or named. A socket, which
+// GetFileType calls a pipe as well, is not one: 0 bytes from it are its end.
 bool is_pipe_to_read(HANDLE handle) noexcept
 {
     return GetNamedPipeInfo(handle, nullptr, nullptr, nullptr, nullptr) != 0;
 }
 
+// Returns size, or the most one call may move.
 DWORD transfer_size(std::size_t size) noexcept
 {
     return static_cast<DWORD>(size < LARGEST_TRANSFER ? size : LARGEST_TRANSFER);
 }
 
+// Sleeps for pause_ms, then doubles it up to LONGEST_PAUSE_MS.
 void back_off(DWORD& pause_ms) noexcept
 {
     Sleep(pause_ms);
@@ -98,8 +101,8 @@ void back_off(DWORD& pause_ms) noexcept
         pause_ms *= 2;
 }
 
-// One ReadFile, as the count read, 0 at the end of the input, -1 for a
-// failed read or NOTHING_YET.
+// Makes one ReadFile. Returns the count read, 0 at the end of the input, -1
+// for a failed read, or NOTHING_YET.
 long read_once(HANDLE device, unsigned char* bytes, std::size_t size) noexcept
 {
     DWORD count = 0;
@@ -119,7 +122,8 @@ long read_once(HANDLE device, unsigned char* bytes, std::size_t size) noexcept
     }
 }
 
-// Without a device the input is over at once, every time.
+// Reads standard input, waiting out a device that has nothing yet. Without
+// a device the input is over at once, every time.
 long read_standard_input(void* device, unsigned char* bytes, std::size_t size) noexcept
 {
     if (!present(device))
@@ -133,16 +137,18 @@ long read_standard_input(void* device, unsigned char* bytes, std::size_t size) n
     }
 }
 
+// Reads the console, asking for at most CONSOLE_READ_SIZE bytes at a time.
 long read_console(void* device, unsigned char* bytes, std::size_t size) noexcept
 {
     return read_standard_input(device, bytes, size < CONSOLE_READ_SIZE ? size : CONSOLE_READ_SIZE);
 }
 
-// Hands bytes to the device until every one is out. Only a full no-wait pipe
-// takes nothing without failing (GetFileType asks, since the writing end of
-// a pipe may not be allowed to ask more); under Wine it takes a write whole
-// or not at all, so each refusal halves what is offered as well as waiting.
-// Anywhere else a device that takes nothing has failed, so this cannot spin.
+// Hands bytes to the device until every one is out. Returns false when the
+// device fails. Only a full no-wait pipe takes nothing without failing
+// (GetFileType asks, since the writing end of a pipe may not be allowed to
+// ask more). Under Wine such a pipe takes a write whole or not at all, so
+// each refusal halves what is offered as well as waiting. Anywhere else a
+// device that takes nothing has failed, so this cannot spin.
 bool write_all(HANDLE device, const char* bytes, std::size_t size) noexcept
 {
     DWORD offer = transfer_size(size);
@@ -166,8 +172,9 @@ bool write_all(HANDLE device, const char* bytes, std::size_t size) noexcept
     return true;
 }
 
-// Text lines end in CR LF here. The translation runs through a small buffer
-// on the stack, written out whenever a CR LF pair might no longer fit.
+// Writes bytes with every LF sent as CR LF, as text lines end here. The
+// translation runs through a small buffer on the stack, written out
+// whenever a CR LF pair might no longer fit.
 bool write_standard_output(void* device, const char* bytes, std::size_t size) noexcept
 {
     if (!present(device))

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// Output's rare paths, kept out of line: writing the buffer out, and adding
+// bytes that fill it.
 #include "text_output.h"
 
 void flush_output(TextOutput& output) noexcept

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Standard output as text: written at once to a console, collected in one
-// buffer for a file or a pipe, and a record of whether every byte got out.
+// Standard output as text. A console gets each message as soon as it is
+// printed. A file or a pipe gets the output in large pieces: messages wait
+// in one buffer until it is full or the program finishes. The output also
+// records whether every byte got out, for the exit status.
 #pragma once
 
 #include <cstddef>
@@ -16,43 +18,43 @@
 // the buffer and the input chunk outgrow a core's second-level cache.
 constexpr std::size_t OUTPUT_BUFFER_SIZE = 262144;
 
-// Writes all of bytes to one output device, or returns false when it cannot.
+// Writes all size bytes to one output device. Returns false when it cannot.
 using WriteFunction = bool (*)(void* device, const char* bytes, std::size_t size);
 
 struct TextOutput {
     WriteFunction write = nullptr;
     void* device = nullptr;
-    // The part of the buffer a message may not wait in: all of it on a
-    // console, which shows each message as it comes, none on a file or a
-    // pipe. Added to used, it tells the device and the room in one test.
+    // The part of the buffer that no message may wait in: all of it on a
+    // console, none on a file or a pipe. used + withheld tells both the
+    // device and the room left in one test.
     std::size_t withheld = 0;
-    bool failed = false; // once a write failed, the rest of the output is dropped
+    bool failed = false; // once a write has failed, the rest is dropped
     std::size_t used = 0;
     char buffer[OUTPUT_BUFFER_SIZE] = {};
 };
 
-// Makes output a console's, whose messages go out one by one, or a file's or
-// a pipe's, whose wait in the buffer.
+// Makes output a console's, which writes each message as it comes, or a
+// file's or a pipe's, which collects them in the buffer.
 inline void set_console(TextOutput& output, bool console) noexcept
 {
     output.withheld = console ? OUTPUT_BUFFER_SIZE : 0;
 }
 
-// Whether size more bytes may wait in the buffer, short of filling it: on a
-// console, never.
+// Returns whether size more bytes can wait in the buffer and still leave it
+// short of full. Never on a console.
 inline bool waits_short_of_full(const TextOutput& output, std::size_t size) noexcept
 {
     return output.used + output.withheld + size < OUTPUT_BUFFER_SIZE;
 }
 
-// Writes out what waits in the buffer and empties it.
+// Writes out what waits in the buffer, and empties it.
 void flush_output(TextOutput& output) noexcept;
 
-// Adds bytes to the buffer, writing it out each time it fills.
+// Adds size bytes to the buffer, writing it out each time it fills.
 void append_output(TextOutput& output, const char* bytes, std::size_t size) noexcept;
 
-// The common case, a message that fits, is a copy inlined at the caller,
-// where the message's length is known at compile time.
+// Adds size bytes to the buffer. The common case, bytes that fit, is a copy
+// inlined at the caller, where a message's length is known when compiling.
 inline void append(TextOutput& output, const char* bytes, std::size_t size) noexcept
 {
     if (size <= OUTPUT_BUFFER_SIZE - output.used) {
@@ -64,27 +66,27 @@ inline void append(TextOutput& output, const char* bytes, std::size_t size) noex
     }
 }
 
-// A console shows each message whole before the program goes on; a full
-// buffer goes out at once on any device.
+// Ends a message: a console writes it out now, so that it is on the screen
+// before the program goes on. A full buffer goes out on any device.
 inline void end_message(TextOutput& output) noexcept
 {
     if (!waits_short_of_full(output, 0))
         flush_output(output);
 }
 
-// Prints a zero-terminated message; on a console it is out before this returns,
-// elsewhere it waits in the buffer until the buffer is full or the output is
-// finished.
+// Prints a zero-terminated message. On a console it is out before this
+// returns; elsewhere it waits in the buffer.
 inline void print(TextOutput& output, const char* message) noexcept
 {
     append(output, message, std::strlen(message));
     end_message(output);
 }
 
+// Prints message, as the overload above.
 inline void print(TextOutput& output, std::string_view message) noexcept
 {
-    // A console, or a buffer about to fill, is the rare case: the common one
-    // runs straight through.
+    // The common case, a file or a pipe with room to spare, runs straight
+    // through; a console or a buffer about to fill takes the other way.
     if (waits_short_of_full(output, message.size())) [[likely]] {
         std::memcpy(output.buffer + output.used, message.data(), message.size());
         output.used += message.size(); // short of full: nothing goes out yet
@@ -100,46 +102,65 @@ struct NumberMessage {
     std::string_view after;
 };
 
-// The most bytes message takes, whatever its number.
+// Returns the most bytes message can take, whatever its number.
 constexpr std::size_t longest(const NumberMessage& message) noexcept
 {
     return message.before.size() + INT_TEXT_SIZE - 1 + message.after.size();
 }
 
-// Writes text at at; the byte after it.
+// Laying out a message in place
+//
+// Where the buffer has room, a message with a number is laid out straight
+// into it, with no copy. The functions that write a number's text (such as
+// int_text_at) store whole words for speed, so they also write scratch
+// bytes around the number. Every layout keeps three rules:
+//
+//   1. Each number goes in first; the texts around it after, over the
+//      scratch the number left in front of itself.
+//   2. The text in front of a number is at least as long as the scratch its
+//      writer leaves there (for int_text_at, see covers_int_text).
+//   3. The room checked before the layout covers the longest message and
+//      all scratch past its end.
+//
+// For "A szam forditottja: %d\n" with 321, int_text_at writes "000000-321"
+// at bytes 13 to 22 of the message: seven bytes of scratch, then the
+// number. Then "A szam forditottja: ", bytes 0 to 19, goes in over the
+// scratch, and "\n" after the number.
+
+// Copies text to at. Returns a pointer past the last byte written.
 inline char* put_text(char* at, std::string_view text) noexcept
 {
     std::memcpy(at, text.data(), text.size());
     return at + text.size();
 }
 
-// Whether the text before the number in message covers the bytes that
-// int_text_at writes in front of a number, whatever its value: a message
-// laid out by put_number_message must pass this.
+// Returns whether the text before the number in message covers the scratch
+// that int_text_at writes in front of any number (rule 2). Each message
+// laid out with put_number_message is checked with it when compiling.
 constexpr bool covers_int_text(const NumberMessage& message) noexcept
 {
     return message.before.size() >= INT_TEXT_SIZE - 1;
 }
 
-// Writes message around its number, already written from
-// at + message.before.size() up to number_end; the byte after the message.
+// Writes the texts of message around a number already written from
+// at + message.before.size() to number_end. Returns a pointer past the last
+// byte written.
 inline char* put_message_around(char* at, const NumberMessage& message, char* number_end) noexcept
 {
     put_text(at, message.before);
     return put_text(number_end, message.after);
 }
 
-// Writes message with the text of value at at, where room for longest(message)
-// is known; the byte after it. The number goes first, then the text before
-// it, over what int_text_at wrote in front of the number: message must
-// pass covers_int_text, which each caller asserts beside the message.
+// Lays out message with the text of value at at. Returns a pointer past the
+// last byte written. Requires room for longest(message) at at, and a
+// message that passes covers_int_text.
 inline char* put_number_message(char* at, const NumberMessage& message, std::int32_t value) noexcept
 {
     return put_message_around(at, message, int_text_at(value, at + message.before.size()));
 }
 
-// Prints message with the text of value in it. Nearly always the whole
-// message fits: the number goes straight into the buffer.
+// Prints message with the text of value in it. Nearly always the buffer has
+// room for the longest form of the message, and it is laid out in place.
 inline void print_number(TextOutput& output, const NumberMessage& message,
                          std::int32_t value) noexcept
 {
@@ -156,16 +177,17 @@ inline void print_number(TextOutput& output, const NumberMessage& message,
     end_message(output);
 }
 
-// Whether a run of messages of at most size bytes can be laid out at
-// output.buffer + output.used with no check between them: on a file or a
-// pipe with that room left. On a console each message goes out by itself.
+// Returns whether messages of at most size bytes, scratch included, can be
+// laid out at once from output.buffer + output.used, with no check between
+// them: true on a file or a pipe with that room left, never on a console,
+// where each message goes out by itself.
 inline bool takes_at_once(const TextOutput& output, std::size_t size) noexcept
 {
     return output.used + output.withheld + size <= OUTPUT_BUFFER_SIZE;
 }
 
-// Ends a run of messages laid out at once: end is the byte after the last.
-// Never on a console: a full buffer alone goes out.
+// Ends messages laid out at once, given a pointer past their last byte. A
+// buffer they filled exactly goes out.
 inline void end_messages(TextOutput& output, const char* end) noexcept
 {
     output.used = static_cast<std::size_t>(end - output.buffer);
@@ -173,8 +195,8 @@ inline void end_messages(TextOutput& output, const char* end) noexcept
         flush_output(output);
 }
 
-// Writes out what waits in the buffer; returns the exit status the run
-// earns: 0 when every byte got out, 1 when any could not be written.
+// Writes out what waits in the buffer. Returns the exit status the run has
+// earned: 0 when every byte got out, 1 when any could not be written.
 inline int finish_output(TextOutput& output) noexcept
 {
     flush_output(output);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Decimal text to the nearest double: an exact answer for short texts from
-// double arithmetic, otherwise a close guess corrected by exact comparisons
-// with the halfway points next to it.
+// Decimal text to the nearest double. A short text gets an exact answer
+// from double arithmetic. Any other gets a close guess, corrected by exact
+// comparisons with the halfway points next to it.
 #include <cassert>
 #include <cfloat>
 #include <cstdint>
@@ -13,10 +13,11 @@
 namespace {
 
 // Significant digits kept exactly. A longer text keeps a nonzero digit in
-// place of the rest: the halfway points between doubles near the quantity
+// place of the rest. The halfway points between doubles near the quantity
 // bounds have far fewer digits, so the rounding there stays exact.
 constexpr std::ptrdiff_t MAX_DIGITS = 128;
-// Values are clamped beyond 10^+-300; no text of 127 characters comes near.
+// Values beyond 10^300 and below 10^-300 are clamped. No text of 127
+// characters comes near either.
 constexpr std::ptrdiff_t MAX_EXPONENT = 300;
 
 // A non-negative integer of up to 1536 bits: enough for the kept digits
@@ -27,8 +28,8 @@ struct Big {
     int size;
 };
 
-// The callers keep every product within BIG_LIMBS: the digits kept and the
-// exponent are clamped so that it cannot overflow.
+// Sets n to n * factor + addend. Requires the result to fit in BIG_LIMBS,
+// which the callers ensure by clamping the digits kept and the exponent.
 void multiply_add(Big& n, std::uint32_t factor, std::uint32_t addend) noexcept
 {
     std::uint64_t carry = addend;
@@ -44,6 +45,7 @@ void multiply_add(Big& n, std::uint32_t factor, std::uint32_t addend) noexcept
     }
 }
 
+// Multiplies n by 5^exponent, thirteen fives at a time.
 void multiply_by_power_of_5(Big& n, std::ptrdiff_t exponent) noexcept
 {
     constexpr std::uint32_t POW5_13 = 1220703125;
@@ -55,7 +57,8 @@ void multiply_by_power_of_5(Big& n, std::ptrdiff_t exponent) noexcept
     multiply_add(n, rest, 0);
 }
 
-// The callers keep the shifted value within BIG_LIMBS, as for multiply_add.
+// Shifts n left by bits. Requires the result to fit in BIG_LIMBS, as for
+// multiply_add.
 void shift_left(Big& n, std::ptrdiff_t bits) noexcept
 {
     auto limbs = static_cast<int>(bits / 32);
@@ -77,6 +80,7 @@ void shift_left(Big& n, std::ptrdiff_t bits) noexcept
         --n.size;
 }
 
+// Returns -1, 0 or 1 as a is less than, equal to or greater than b.
 int compare(const Big& a, const Big& b) noexcept
 {
     if (a.size != b.size)
@@ -87,6 +91,7 @@ int compare(const Big& a, const Big& b) noexcept
     return 0;
 }
 
+// Returns value as a Big.
 Big big_from(std::uint64_t value) noexcept
 {
     Big n{};
@@ -104,6 +109,8 @@ struct Decimal {
     std::ptrdiff_t exponent = 0;
 };
 
+// Returns the significant digits of a quantity text and their exponent. A
+// text with no nonzero digit gives a count of 0.
 Decimal scan(const char* text) noexcept
 {
     Decimal d;
@@ -143,6 +150,8 @@ template <typename F> void for_each_digit(const Decimal& d, std::ptrdiff_t n, F 
         }
 }
 
+// Returns the first n significant digits as an integer. Requires n at most
+// 19, which fits in 64 bits.
 std::uint64_t leading_digits(const Decimal& d, std::ptrdiff_t n) noexcept
 {
     std::uint64_t value = 0;
@@ -150,7 +159,8 @@ std::uint64_t leading_digits(const Decimal& d, std::ptrdiff_t n) noexcept
     return value;
 }
 
-// The kept digits as an integer, and the power of ten that scales them.
+// Returns the kept digits as an integer, nine at a time, and sets exponent
+// to the power of ten that scales them.
 Big big_digits(const Decimal& d, std::ptrdiff_t& exponent) noexcept
 {
     Big n{};
@@ -177,14 +187,15 @@ Big big_digits(const Decimal& d, std::ptrdiff_t& exponent) noexcept
     return n;
 }
 
-// Whether a double product or quotient is rounded to double once: the x87
-// unit of 32-bit x86 rounds it to a 64-bit mantissa first, then to 53 bits.
+// Whether a double product or quotient is rounded to a double only once.
+// The x87 unit of 32-bit x86 rounds it to a 64-bit mantissa first, then to
+// 53 bits: twice.
 constexpr bool ROUNDS_ONCE = FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1;
 
 constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// value * 10^exponent, rounded once when both factors are exact.
+// Returns value * 10^exponent, rounded once when both factors are exact.
 double scale_by_power_of_10(double value, std::ptrdiff_t exponent) noexcept
 {
     for (; exponent > 22; exponent -= 22)
@@ -194,6 +205,7 @@ double scale_by_power_of_10(double value, std::ptrdiff_t exponent) noexcept
     return exponent >= 0 ? value * POW10[exponent] : value / POW10[-exponent];
 }
 
+// The bits of a double, and the double of some bits.
 std::uint64_t bits_of(double value) noexcept
 {
     std::uint64_t bits;
@@ -209,7 +221,8 @@ double from_bits(std::uint64_t bits) noexcept
 }
 
 // Compares digits * 10^exponent with the point halfway between the positive
-// normal double b and the next double up, (2m + 1) * 2^(e - 1) for b = m * 2^e.
+// normal double b and the next double up: (2m + 1) * 2^(e - 1) for
+// b = m * 2^e. Returns -1, 0 or 1 as it lies below, on or above that point.
 int compare_with_halfway_above(const Big& digits, std::ptrdiff_t exponent, double b) noexcept
 {
     std::uint64_t bits = bits_of(b);
@@ -229,12 +242,14 @@ int compare_with_halfway_above(const Big& digits, std::ptrdiff_t exponent, doubl
     return compare(left, right);
 }
 
+// Returns whichever of two neighbouring doubles has an even mantissa.
 double even_of(double a, double b) noexcept
 {
     return (bits_of(a) & 1) == 0 ? a : b;
 }
 
-// Walks from the guess to the double nearest digits * 10^exponent, ties to even.
+// Returns the double nearest digits * 10^exponent, ties to even, walking
+// from the guess one double at a time.
 double nearest(const Big& digits, std::ptrdiff_t exponent, double guess) noexcept
 {
     // Through memory: on the x87 unit the guess may still hold more bits than

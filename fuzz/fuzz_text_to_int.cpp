@@ -4,16 +4,16 @@
 // is the value modulo 2^32), and the C library's strtoll where the run is
 // short enough for it to be exact. text_to_int_both_ways, which reads digits
 // eight at a time, against text_to_int, which reads them one by one, of the
-// text and of a reversed copy. A bare number's reverse and sum made of its
-// digits against the texts of those values. The word helpers on the same
-// bytes (fuzz_words.cpp).
+// text and of a reversed copy. riravurare's answer to the text, made from a
+// bare number's digits, against the texts of those values. The word helpers
+// on the same bytes (fuzz_words.cpp).
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "bare_number.h"
+#include "answer.h"
 #include "conversions.h"
 #include "fuzz_check.h"
 #include "fuzz_words.h"
@@ -67,38 +67,32 @@ std::int64_t library_reading(const char* text)
 }
 
 // bare_number takes the text where it is one to nine digits and nothing
-// else, where the byte after them lies in the buffer; its values are those
-// text_to_int_both_ways read, and the reverse and the sum made of its digits
-// are the texts of those values.
-void check_bare_number(const char* text, std::size_t size, BothWays both)
+// else, in a buffer of more than a word (the block always holds the zero
+// after the digits). riravurare's answer to
+// the line, made from its digits or its values, is the text of the values
+// text_to_int_both_ways read, and its zero test agrees with them.
+void check_answer(const char* text, std::size_t size, BothWays both)
 {
-    BareNumber number = bare_number(text, size);
-    std::size_t count = number.count;
     std::size_t length = std::strlen(text);
     bool bare = size > WORD_SIZE && length >= 1 && length <= BARE_DIGITS_MOST &&
-                (length <= WORD_SIZE || size > BARE_DIGITS_MOST) &&
                 std::strspn(text, "0123456789") == length;
-    FUZZ_CHECK(count == (bare ? length : 0), "bare_number took %zu of \"%s\"", count, text);
-    if (count == 0)
-        return;
-    bool nine = has_ninth_digit(number);
-    FUZZ_CHECK((nine ? nine_digit_value(number) : bare_number_value(number)) == both.forwards &&
-                   bare_number_reverse(number) == both.backwards,
+    LineNumber number = read_line_number(text, size);
+    FUZZ_CHECK((number.bare.kind != BareKind::none) == bare, "bare_number misjudged \"%s\"", text);
+    BothWays values = values_of(number);
+    FUZZ_CHECK(values.forwards == both.forwards && values.backwards == both.backwards,
                "values of \"%s\" folded from its digits", text);
-    FUZZ_CHECK(is_zero(number) == (both.forwards == 0), "\"%s\" taken for 0 or not wrongly", text);
-    char expected[INT_TEXT_SIZE];
-    char area[3 * WORD_SIZE];
-    char* made = area + 2; // put_led_digits writes two bytes in front
-    std::size_t expected_length = int_to_text(both.backwards, expected);
-    char* end = nine ? put_nine_backwards_digits(made, number) : put_backwards_digits(made, number);
-    FUZZ_CHECK(std::string_view(made, static_cast<std::size_t>(end - made)) ==
-                   std::string_view(expected, expected_length),
-               "reverse of \"%s\" made of its digits", text);
-    expected_length = int_to_text(both.forwards + both.backwards, expected);
-    end = nine ? put_nine_sum_both_ways(made, number) : put_sum_both_ways(made, number);
-    FUZZ_CHECK(std::string_view(made, static_cast<std::size_t>(end - made)) ==
-                   std::string_view(expected, expected_length),
-               "sum of \"%s\" made of its digits", text);
+    FUZZ_CHECK(number_is_zero(number) == (both.forwards == 0), "\"%s\" taken for 0 or not wrongly",
+               text);
+    char reverse[INT_TEXT_SIZE];
+    char sum[INT_TEXT_SIZE];
+    int_to_text(both.backwards, reverse);
+    int_to_text(wrapping_sum(both.forwards, both.backwards), sum);
+    std::string expected = std::string(REVERSE.before) + reverse + std::string(BETWEEN_NUMBERS) +
+                           sum + std::string(SUM.after);
+    char area[ANSWER_ROOM];
+    char* end = put_reverse_and_sum(area, number);
+    FUZZ_CHECK(std::string_view(area, static_cast<std::size_t>(end - area)) == expected,
+               "the answer to \"%s\"", text);
 }
 
 } // namespace
@@ -131,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(both.backwards == backwards,
                "text_to_int_both_ways read %d backwards, text_to_int of the reverse %d",
                both.backwards, backwards);
-    check_bare_number(block.get(), block_size, both);
+    check_answer(block.get(), block_size, both);
     check_words(data, size);
     return 0;
 }

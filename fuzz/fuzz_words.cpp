@@ -115,8 +115,8 @@ void check_digit_values(const unsigned char* bytes, const unsigned char* next)
     }
     unsigned char sum[WORD_SIZE];
     DecimalSum made_sum = decimal_sum(load_word(values), load_word(others));
-    std::size_t carry = made_sum.carry;
-    store_word(sum, made_sum.digits);
+    unsigned carry = made_sum.carry;
+    store_word(sum, made_sum.low_eight);
     std::uint64_t expected = a + b;
     FUZZ_CHECK(carry == expected / 100000000, "carry of %llu",
                static_cast<unsigned long long>(expected));

@@ -7,6 +7,7 @@
 
 namespace {
 
+// Returns a pointer past the decimal digits at p.
 const unsigned char* skip_digits(const unsigned char* p) noexcept
 {
     while (is_decimal_digit(*p))
@@ -14,6 +15,8 @@ const unsigned char* skip_digits(const unsigned char* p) noexcept
     return p;
 }
 
+// Returns whether text is digits, optionally followed by one point and more
+// digits, and nothing else.
 bool is_quantity_text(const char* text) noexcept
 {
     auto start = reinterpret_cast<const unsigned char*>(text);
@@ -25,8 +28,9 @@ bool is_quantity_text(const char* text) noexcept
     return *p == '\0';
 }
 
-// Ties to even; a value that rounds past the largest float becomes infinity
-// here rather than through an undefined conversion.
+// Returns the float nearest to value, ties to even. A value that rounds
+// past the largest float becomes infinity here, not through a conversion
+// whose result would be undefined.
 float nearest_float(double value) noexcept
 {
     constexpr double FLOAT_OVERFLOW = 0x1.ffffffp127; // FLT_MAX plus half its last step
@@ -54,7 +58,8 @@ int calories_ok(const char* answer) noexcept
     const unsigned char* end = skip_digits(significant);
     if (end == start || *end != '\0')
         return 0;
-    // Five significant digits are above 2000 however far they would wrap in 32 bits.
+    // Judged by the true value: five significant digits are above 2000,
+    // whatever text_to_int would wrap them to.
     if (end - significant > 4)
         return 0;
     std::int32_t calories = text_to_int(answer);

@@ -10,11 +10,13 @@ constexpr float QUANTITY_MAX = 2.0f;
 constexpr std::int32_t CALORIES_MIN = 1;
 constexpr std::int32_t CALORIES_MAX = 2000;
 
-// Digits, optionally one point and more digits, nothing else; the value,
-// rounded to the nearest double and then to the nearest float, from
-// QUANTITY_MIN to QUANTITY_MAX inclusive.
+// Returns 1 when answer is a quantity from QUANTITY_MIN to QUANTITY_MAX
+// inclusive: digits, optionally one point and more digits, nothing else.
+// The value is rounded to the nearest double, then to the nearest float,
+// and the float is compared.
 int quantity_ok(const char* answer) noexcept;
 
-// Digits only, at least one, whose decimal value is from CALORIES_MIN to
-// CALORIES_MAX inclusive; leading zeros count for nothing.
+// Returns 1 when answer is digits only, at least one, whose decimal value
+// is from CALORIES_MIN to CALORIES_MAX inclusive. Leading zeros count for
+// nothing.
 int calories_ok(const char* answer) noexcept;

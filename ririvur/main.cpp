@@ -8,7 +8,7 @@ int main()
 {
     TextInput& input = standard_input();
     TextOutput& output = standard_output();
-    char food[LINE_BUFFER_SIZE] = {}; // the reader reads back the word a line ends in
+    char food[LINE_BUFFER_SIZE] = {};
     char quantity[LINE_BUFFER_SIZE] = {};
     char calories[LINE_BUFFER_SIZE] = {};
 

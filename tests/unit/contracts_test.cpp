@@ -33,24 +33,19 @@ TEST(ContractsDeathTest, ReadAnswerNeedsRoomForTheZeroByte)
     EXPECT_EQ(buffer[0], '\0');
 }
 
-// A bare number's texts are laid out by its kind: of one to eight digits,
-// whose sum carries at most a 1 out of its word, or of nine, whose ninth
-// digits add up apart; the other kind's layout would drop or misplace
-// digits. The lead in front of eight digits is at most 19.
-TEST(ContractsDeathTest, BareNumberTextsOfTheirOwnKind)
+// A number's text is written from a lead and eight digits: the lead in
+// front of them is at most 19, a carry at most 1. A larger one would be
+// written wrong, and past the scratch the layout leaves room for.
+TEST(ContractsDeathTest, NumberTextsTakeTheLeadsTheyHaveRoomFor)
 {
     char area[4 * WORD_SIZE];
     char* text = area + WORD_SIZE;
-    BareNumber eight = bare_number("12345678\0\0", 2 + WORD_SIZE);
-    BareNumber nine = bare_number("123456789\0", 2 + WORD_SIZE);
-    EXPECT_DEATH(put_sum_both_ways(text, nine), "fits_word");
-    EXPECT_DEATH(put_backwards_digits(text, nine), "fits_word");
-    EXPECT_DEATH(put_nine_sum_both_ways(text, eight), "has_ninth_digit");
-    EXPECT_DEATH(put_nine_backwards_digits(text, eight), "has_ninth_digit");
-    EXPECT_DEATH(put_sum_both_ways(text, {0, 0, 0, 0}), "fits_word");
-    EXPECT_DEATH(put_led_digits(text, 20, 0), "lead <= 19");
-    EXPECT_EQ(put_led_digits(text, 19, 0), text + 10);
+    EXPECT_DEATH(put_lead_and_eight(text, 20, 0), "lead <= 19");
+    EXPECT_EQ(put_lead_and_eight(text, 19, 0), text + 10);
     EXPECT_EQ(std::string(text, 10), "1900000000");
+    EXPECT_DEATH(put_carry_and_eight(text, 2, 0), "carry <= 1");
+    EXPECT_EQ(put_carry_and_eight(text, 1, 0), text + 9);
+    EXPECT_EQ(std::string(text, 9), "100000000");
 }
 
 #endif

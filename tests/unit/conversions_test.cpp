@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "bare_number.h"
 #include "exact_decimal.h"
 #include "int_text.h"
 #include "test_support.h"
@@ -235,111 +234,6 @@ TEST(TextToIntBothWays, ReadsAsFarAsTheBufferAllowsAndNoFurther)
                     ASSERT_EQ(values.backwards, backwards) << '"' << text << "\" in " << size;
                 }
             }
-}
-
-// What bare_number takes: digits from the first byte to the zero, one to
-// nine of them.
-struct BareCase {
-    std::string text;
-    std::size_t count;
-};
-
-void PrintTo(const BareCase& c, std::ostream* out)
-{
-    *out << '"' << c.text << "\" -> " << c.count;
-}
-
-class BareDigits : public ::testing::TestWithParam<BareCase> {};
-
-TEST_P(BareDigits, TakesOneToNineDigitsToTheEnd)
-{
-    const std::string& text = GetParam().text;
-    std::string buffer = text + std::string(2 + WORD_SIZE, '\0'); // the size claimed, all of it
-    BareNumber number = bare_number(buffer.data(), buffer.size());
-    ASSERT_EQ(number.count, GetParam().count);
-    EXPECT_EQ(fits_word(number), number.count >= 1 && number.count <= WORD_SIZE);
-    EXPECT_EQ(has_ninth_digit(number), number.count == BARE_DIGITS_MOST);
-    if (number.count == 0)
-        return;
-    std::string values;
-    for (std::size_t i = 0; i < WORD_SIZE; ++i)
-        values += static_cast<char>('0' + ((number.digits >> (8 * i)) & 0xFF));
-    std::string in_word = text.substr(0, WORD_SIZE);
-    EXPECT_EQ(values, in_word + std::string(WORD_SIZE - in_word.size(), '0'));
-    EXPECT_EQ(number.ninth, has_ninth_digit(number) ? unsigned(text[WORD_SIZE] - '0') : 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, BareDigits,
-    ::testing::ValuesIn(std::vector<BareCase>{
-        BareCase{"0", 1},         BareCase{"7", 1},          BareCase{"1234567", 7},
-        BareCase{"12345678", 8},  BareCase{"00000000", 8},   BareCase{"123456789", 9},
-        BareCase{"000000000", 9}, BareCase{"999999999", 9},  BareCase{"1234567890", 0},
-        BareCase{"12345678-", 0}, BareCase{"12345678/", 0},  BareCase{"12345678:", 0},
-        BareCase{"1234567 9", 0}, BareCase{"123456789 ", 0}, BareCase{"", 0},
-        BareCase{"-1", 0},        BareCase{"+1", 0},         BareCase{" 1", 0},
-        BareCase{"1 ", 0},        BareCase{"1-", 0},         BareCase{"1x", 0},
-        BareCase{"/", 0},         BareCase{":", 0}}));
-
-// Only where the byte after the digits lies in the buffer: the ninth of a
-// word, or the tenth.
-TEST(BareDigits, NeedsTheByteAfterTheDigits)
-{
-    EXPECT_EQ(bare_number("1234\0\0\0", WORD_SIZE).count, 0u);
-    EXPECT_EQ(bare_number("1234\0\0\0\0", WORD_SIZE + 1).count, 4u);
-    EXPECT_EQ(bare_number("123456789", BARE_DIGITS_MOST).count, 0u);
-    EXPECT_EQ(bare_number("123456789", BARE_DIGITS_MOST + 1).count, BARE_DIGITS_MOST);
-}
-
-// A bare number's values, whether it is 0, reverse and sum, the texts laid
-// out from its digits, against the values' own texts: every digit count,
-// digits at random and the runs that carry furthest or lead with most zeros.
-// Each writes no more than its word (and the sum's ninth digit) from where
-// it starts; of nine digits, no more than its word and two bytes each side.
-TEST(BareNumberTexts, MatchTheTextsOfTheValues)
-{
-    std::mt19937 random(20261218);
-    std::uniform_int_distribution<int> digit('0', '9');
-    std::vector<std::string> numbers = {
-        "99999999",  "10000000",  "00000001",  "00000000",  "50000005",  "9",
-        "0",         "90",        "1000",      "9999",      "999999999", "100000000",
-        "000000001", "000000000", "500000005", "100000009", "900000001", "123456780"};
-    for (std::size_t count = 1; count <= BARE_DIGITS_MOST; ++count)
-        for (int round = 0; round < 2000; ++round) {
-            std::string number;
-            for (std::size_t i = 0; i < count; ++i)
-                number += static_cast<char>(digit(random));
-            numbers.push_back(number);
-        }
-    for (const std::string& number : numbers) {
-        std::string text = number + std::string(2 * WORD_SIZE, '\0');
-        BareNumber bare = bare_number(text.c_str(), text.size());
-        ASSERT_EQ(bare.count, number.size());
-        bool nine = has_ninth_digit(bare);
-        long long forwards = std::stoll(number);
-        long long backwards = std::stoll(std::string(number.rbegin(), number.rend()));
-        ASSERT_EQ(nine ? nine_digit_value(bare) : bare_number_value(bare), forwards) << number;
-        ASSERT_EQ(bare_number_reverse(bare), backwards) << number;
-        ASSERT_EQ(is_zero(bare), forwards == 0) << number;
-        char area[4 * WORD_SIZE];
-        char* start = area + WORD_SIZE;
-        std::size_t in_front = nine ? 2 : 0; // put_led_digits's scratch
-        std::size_t reach = nine ? WORD_SIZE + 2 : WORD_SIZE;
-        std::memset(area, '#', sizeof area);
-        char* end =
-            nine ? put_nine_backwards_digits(start, bare) : put_backwards_digits(start, bare);
-        ASSERT_EQ(std::string(start, end), std::to_string(backwards)) << number;
-        ASSERT_EQ(std::string(area, start - in_front), std::string(WORD_SIZE - in_front, '#'));
-        ASSERT_EQ(std::string(start + reach, area + sizeof area),
-                  std::string(sizeof area - WORD_SIZE - reach, '#'));
-        reach = nine ? WORD_SIZE + 2 : WORD_SIZE + 1;
-        std::memset(area, '#', sizeof area);
-        end = nine ? put_nine_sum_both_ways(start, bare) : put_sum_both_ways(start, bare);
-        ASSERT_EQ(std::string(start, end), std::to_string(forwards + backwards)) << number;
-        ASSERT_EQ(std::string(area, start - in_front), std::string(WORD_SIZE - in_front, '#'));
-        ASSERT_EQ(std::string(start + reach, area + sizeof area),
-                  std::string(sizeof area - WORD_SIZE - reach, '#'));
-    }
 }
 
 struct IntTextCase {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -15,6 +16,14 @@
 #include <vector>
 
 #include "test_support.h"
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 #include "words.h"
 
 namespace {
@@ -71,8 +80,9 @@ class LineReader : public ::testing::Test {
         start(script, PIPE);
     }
 
-    // One call with a buffer of LINE_BUFFER_SIZE: the answer as stored, after
-    // checking the count returned and the terminator.
+    // Makes one call with a buffer of LINE_BUFFER_SIZE, after which it checks
+    // the count returned and the zero. Returns the answer as stored. The
+    // buffer is left unset, as a caller may leave it.
     std::string answer()
     {
         char buffer[LINE_BUFFER_SIZE];
@@ -353,6 +363,79 @@ TEST_F(LineReader, WritesOnlyTheAnswerAndItsZero)
                         << length << " characters in " << size << ", reads of " << read_size
                         << (line_end[0] == '\r' ? ", CR LF" : ", LF");
                 }
+}
+
+// A buffer whose bytes after the zero lie on a page that cannot be read or
+// written: the reader must touch nothing past the zero, whatever the
+// caller's bytes there hold.
+class GuardedPage {
+  public:
+    GuardedPage()
+    {
+#ifdef _WIN32
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        size_ = info.dwPageSize;
+        auto* pages = static_cast<char*>(
+            VirtualAlloc(nullptr, 2 * size_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old;
+        usable_ = pages != nullptr && VirtualProtect(pages + size_, size_, PAGE_NOACCESS, &old);
+#else
+        size_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        void* pages =
+            mmap(nullptr, 2 * size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        usable_ = pages != MAP_FAILED &&
+                  mprotect(static_cast<char*>(pages) + size_, size_, PROT_NONE) == 0;
+#endif
+        end_ = static_cast<char*>(pages) + size_;
+    }
+    GuardedPage(const GuardedPage&) = delete;
+    GuardedPage& operator=(const GuardedPage&) = delete;
+
+    bool usable() const
+    {
+        return usable_;
+    }
+    // The last byte that may be touched is end()[-1].
+    char* end() const
+    {
+        return end_;
+    }
+
+  private:
+    std::size_t size_ = 0;
+    char* end_ = nullptr;
+    bool usable_ = false;
+};
+
+// Every line length up to the limit, ended by LF, by CR LF and by the end of
+// the input, read in pieces that put its end at every offset of a word: the
+// zero lands on the page's last byte, and the rest of the buffer the call
+// is given lies on the page no one may touch. A read or a write there ends
+// the child process by a signal.
+TEST_F(LineReader, TouchesNothingPastTheZero)
+{
+    GuardedPage page;
+    ASSERT_TRUE(page.usable());
+    EXPECT_EXIT(
+        {
+            for (const char* line_end : {"\n", "\r\n", ""})
+                for (std::size_t length = 0; length < LINE_BUFFER_SIZE; ++length)
+                    for (std::size_t read_size : {std::size_t{1}, WORD_SIZE - 1, WORD_SIZE,
+                                                  WORD_SIZE + 1, std::size_t{LINE_BUFFER_SIZE}}) {
+                        std::string line(length, 'x');
+                        std::string after =
+                            *line_end == '\0' ? "" : "5\n"; // more input behind the line
+                        start_in_reads(line + line_end + after, read_size);
+                        char* buffer = page.end() - length - 1;
+                        int count = read_answer(input_, buffer, LINE_BUFFER_SIZE);
+                        if (std::string(buffer, length + 1) != line + '\0' ||
+                            count != static_cast<int>(length))
+                            std::exit(1);
+                    }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LineReader, NeverWritesBeyondSize)

@@ -20,19 +20,12 @@
 
 namespace {
 
-// Prints message with its one "%d" replaced by the text form of value: the
-// messages the tests print, found where they stand.
-inline void print_number(TextOutput& output, const char* message, std::int32_t value) noexcept
-{
-    const char* mark = std::strstr(message, "%d");
-    if (mark == nullptr) {
-        print(output, message);
-        return;
-    }
-    print_number(output,
-                 {{message, static_cast<std::size_t>(mark - message)}, std::string_view(mark + 2)},
-                 value);
-}
+// Messages as the programs print them: texts long enough in front of the
+// number to be laid out in place, and one that is not.
+constexpr NumberMessage REVERSE{"A szam forditottja: ", "\n"};
+constexpr NumberMessage SUM{"A 2 szam osszege: ", "\n"};
+constexpr NumberMessage BRACKETED{"[", "]"};
+static_assert(covers_int_text(REVERSE) && covers_int_text(SUM) && !covers_int_text(BRACKETED));
 
 // A device that records every write it is asked for, and fails each one
 // from the write numbered fail_from (counted from 0) on.
@@ -69,7 +62,7 @@ TEST_F(TextOutputTest, ConsoleWritesEachMessageBeforePrintReturns)
     use(CONSOLE);
     print(output_, "\tRirivurszamlalo program\n\n");
     EXPECT_EQ(writes(), Writes{"\tRirivurszamlalo program\n\n"});
-    print_number(output_, "A szam forditottja: %d\n", 321);
+    print_number(output_, REVERSE, 321);
     EXPECT_EQ(writes(), (Writes{"\tRirivurszamlalo program\n\n", "A szam forditottja: 321\n"}));
     print(output_, "Jo");
     EXPECT_EQ(writes().back(), "Jo");
@@ -102,8 +95,8 @@ TEST_F(TextOutputTest, PipeWritesWholeBuffersThenTheRestAtFinish)
     use(PIPE);
     std::string all;
     for (int i = 0; i < 1500; ++i) {
-        print_number(output_, "n=%d\n", i); // messages that straddle the buffer ends
-        all += "n=" + std::to_string(i) + "\n";
+        print_number(output_, SUM, i); // messages that straddle the buffer ends
+        all += "A 2 szam osszege: " + std::to_string(i) + "\n";
     }
     std::size_t full = all.size() / OUTPUT_BUFFER_SIZE;
     ASSERT_EQ(writes().size(), full);
@@ -122,7 +115,7 @@ TEST_F(TextOutputTest, FinishWithNothingPrintedWritesNothing)
 }
 
 struct NumberCase {
-    const char* message;
+    NumberMessage message;
     std::int32_t value;
     const char* expected;
 };
@@ -134,7 +127,7 @@ void PrintTo(const NumberCase& c, std::ostream* out)
 
 class PrintNumber : public TextOutputTest, public ::testing::WithParamInterface<NumberCase> {};
 
-TEST_P(PrintNumber, ReplacesThePlaceholder)
+TEST_P(PrintNumber, PutsTheNumberBetweenTheTexts)
 {
     use(PIPE);
     print_number(output_, GetParam().message, GetParam().value);
@@ -142,20 +135,20 @@ TEST_P(PrintNumber, ReplacesThePlaceholder)
     EXPECT_EQ(writes(), Writes{GetParam().expected});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PrintNumber,
-    ::testing::ValuesIn(std::vector<NumberCase>{
-        NumberCase{"A 2 szam osszege: %d\n", 444, "A 2 szam osszege: 444\n"},
-        NumberCase{"%d", INT32_MIN, "-2147483648"}, NumberCase{"%d", INT32_MAX, "2147483647"},
-        NumberCase{"[%d]", 0, "[0]"},
-        NumberCase{"A szam forditottja: %d\n", -12, "A szam forditottja: -12\n"},
-        NumberCase{"%d%%d", 5, "5%%d"}})); // only the one placeholder
+INSTANTIATE_TEST_SUITE_P(Table, PrintNumber,
+                         ::testing::ValuesIn(std::vector<NumberCase>{
+                             NumberCase{SUM, 444, "A 2 szam osszege: 444\n"},
+                             NumberCase{REVERSE, -12, "A szam forditottja: -12\n"},
+                             NumberCase{REVERSE, 0, "A szam forditottja: 0\n"},
+                             NumberCase{REVERSE, INT32_MIN, "A szam forditottja: -2147483648\n"},
+                             NumberCase{SUM, INT32_MAX, "A 2 szam osszege: 2147483647\n"},
+                             NumberCase{BRACKETED, 0, "[0]"},
+                             NumberCase{BRACKETED, INT32_MIN, "[-2147483648]"},
+                             NumberCase{{"", ""}, INT32_MAX, "2147483647"}}));
 
-// The number at every offset near the end of the buffer, the longest ones
-// among them, with guard bytes right behind the buffer: a text and its
-// terminating zero formatted in place must fit in the room left, or go the
-// slow way. The guard catches a write past the buffer where no sanitizer
-// watches, as inside one object.
+// An output with guard bytes right behind its buffer, which is its last
+// member: a write past the buffer lands in them. No sanitizer sees such a
+// write, as it stays inside one object.
 struct GuardedOutput {
     TextOutput output;
     unsigned char guard[16];
@@ -167,39 +160,41 @@ constexpr unsigned char GUARD_BYTE = 0xA5;
 
 class NumberAtBufferEnd : public ::testing::TestWithParam<std::int32_t> {};
 
+// The message with every room left near its length, and the longest
+// numbers: laid out in place, it ends at the buffer's last byte at most;
+// one byte short of room, it goes the slow way. Either way the same bytes
+// come out, and none lands past the buffer.
 TEST_P(NumberAtBufferEnd, FitsOrGoesTheSlowWay)
 {
-    const std::string number = std::to_string(GetParam());
-    for (std::size_t room = 0; room <= INT_TEXT_SIZE + 1; ++room) {
+    const std::string message = "A szam forditottja: " + std::to_string(GetParam()) + "\n";
+    for (std::size_t left = message.size() - 2; left <= longest(REVERSE) + 1; ++left) {
         RecordingDevice device;
         auto guarded = std::make_unique<GuardedOutput>();
         guarded->output = TextOutput{record_write, &device};
         std::memset(guarded->guard, GUARD_BYTE, sizeof guarded->guard);
-        const std::string filler(OUTPUT_BUFFER_SIZE - room, '.');
+        const std::string filler(OUTPUT_BUFFER_SIZE - left, '.');
 
-        print(guarded->output, filler.c_str());
-        print_number(guarded->output, "%d\n", GetParam());
+        print(guarded->output, std::string_view(filler));
+        print_number(guarded->output, REVERSE, GetParam());
         for (unsigned char byte : guarded->guard)
-            ASSERT_EQ(byte, GUARD_BYTE) << "written past the buffer with " << room << " bytes left";
+            ASSERT_EQ(byte, GUARD_BYTE) << "written past the buffer with " << left << " bytes left";
         EXPECT_EQ(finish_output(guarded->output), 0);
         std::string all;
         for (const std::string& write : device.writes)
             all += write;
-        EXPECT_EQ(all, filler + number + "\n") << room << " bytes left";
+        EXPECT_EQ(all, filler + message) << left << " bytes left";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Longest, NumberAtBufferEnd,
-                         ::testing::Values(INT32_MIN, -1000000000, -999999999, INT32_MAX));
+                         ::testing::Values(INT32_MIN, -1000000000, -999999999, INT32_MAX, 0));
 
 // Messages laid out at once while the buffer has room, one by one once it
 // has not: the same bytes in the same whole-buffer writes as printing each.
 TEST(MessagesAtOnce, WriteWhatPrintingEachWouldHave)
 {
-    constexpr NumberMessage FIRST{"A szam forditottja: ", "\n"};
-    static_assert(covers_int_text(FIRST));
-    constexpr NumberMessage SECOND{"A 2 szam osszege: ", "\n"};
-    static_assert(covers_int_text(SECOND));
+    constexpr NumberMessage FIRST = REVERSE;
+    constexpr NumberMessage SECOND = SUM;
     constexpr std::size_t LONGEST = longest(FIRST) + longest(SECOND);
     RecordingDevice each_device;
     RecordingDevice at_once_device;
@@ -268,7 +263,7 @@ TEST_F(TextOutputTest, PipeStopsWritingAfterAFailure)
     print(output_, std::string(OUTPUT_BUFFER_SIZE + 10, 'a').c_str());
     EXPECT_EQ(writes().size(), 1u);
     print(output_, std::string(OUTPUT_BUFFER_SIZE, 'b').c_str());
-    print_number(output_, "%d\n", 7);
+    print_number(output_, SUM, 7);
     EXPECT_EQ(finish_output(output_), 1);
     EXPECT_EQ(writes().size(), 1u);
 }
@@ -296,7 +291,7 @@ TEST_F(TextOutputTest, ConsoleStopsWritingAfterAFailure)
     use(CONSOLE, 1);
     print(output_, "one\n");
     print(output_, "two\n");
-    print_number(output_, "three %d\n", 3);
+    print_number(output_, REVERSE, 3);
     print(output_, "four\n");
     EXPECT_EQ(finish_output(output_), 1);
     EXPECT_EQ(writes(), (Writes{"one\n", "two\n"}));

@@ -11,27 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
 
-#include "bare_number.h"
+#include "word_bytes.h"
 
 namespace {
-
-using Bytes = std::array<unsigned char, WORD_SIZE>;
-
-Bytes bytes_of(Word word)
-{
-    Bytes bytes;
-    store_word(bytes.data(), word);
-    return bytes;
-}
-
-Word word_of(const Bytes& bytes)
-{
-    return load_word(bytes.data());
-}
 
 // The first count bytes of a word (count up to 8); two shifts, so that a
 // count of 8 shifts by no more than the word's width.
@@ -209,112 +194,6 @@ TEST(Words, MakeEightDigitCharactersForEveryLaneValue)
             ASSERT_EQ(characters_of(characters), printed_eight_digits(value));
             ASSERT_EQ(fold_digits(digit_values(characters)), value);
         }
-}
-
-// The byte-at-a-time form of digit_characters: the digits as text, the
-// zeros that lead dropped but the last digit, or none behind a leading digit.
-std::string significant_digits(const Bytes& values, bool led)
-{
-    std::string text;
-    for (unsigned char value : values)
-        text += static_cast<char>('0' + value);
-    std::size_t first = led ? 0 : std::min(text.find_first_not_of('0'), WORD_SIZE - 1);
-    return text.substr(first);
-}
-
-// Every count of leading zeros, every digit at every position after them,
-// the others at random.
-TEST(Words, DigitCharactersDropTheLeadingZeros)
-{
-    std::mt19937 random(20261216);
-    std::uniform_int_distribution<int> digit(0, 9);
-    for (std::size_t zeros = 0; zeros <= WORD_SIZE; ++zeros)
-        for (std::size_t position = zeros; position < WORD_SIZE; ++position)
-            for (unsigned char value = 0; value < 10; ++value)
-                for (bool led : {false, true}) {
-                    Bytes values{};
-                    for (std::size_t i = zeros; i < WORD_SIZE; ++i)
-                        values[i] = static_cast<unsigned char>(digit(random));
-                    values[position] = value;
-                    DigitCharacters characters = digit_characters(word_of(values), led);
-                    std::string expected = significant_digits(values, led);
-                    ASSERT_EQ(characters_of(characters.text).substr(0, characters.length), expected)
-                        << zeros << " zeros, " << int{value} << " at " << position;
-                }
-}
-
-// Every lead in front of every count of leading zeros, the digits after
-// them at random, against the decimal text of the number they make; the
-// bytes written stay within two in front and the word and two after.
-TEST(Words, LedDigitsAreTheTextOfTheWholeNumber)
-{
-    std::mt19937 random(20261219);
-    std::uniform_int_distribution<int> digit(0, 9);
-    for (unsigned lead = 0; lead <= 19; ++lead)
-        for (std::size_t zeros = 0; zeros <= WORD_SIZE; ++zeros)
-            for (int round = 0; round < 20; ++round) {
-                Bytes values{};
-                std::uint64_t low = 0;
-                for (std::size_t i = 0; i < WORD_SIZE; ++i) {
-                    if (i >= zeros)
-                        values[i] = static_cast<unsigned char>(digit(random));
-                    low = low * 10 + values[i];
-                }
-                char area[4 * WORD_SIZE];
-                std::memset(area, '#', sizeof area);
-                char* start = area + WORD_SIZE;
-                char* end = put_led_digits(start, lead, word_of(values));
-                ASSERT_EQ(std::string(start, end), std::to_string(lead * 100000000ull + low))
-                    << "lead " << lead << ", " << zeros << " zeros";
-                ASSERT_EQ(std::string(area, start - 2), std::string(WORD_SIZE - 2, '#'));
-                ASSERT_EQ(std::string(start + WORD_SIZE + 2, area + sizeof area),
-                          std::string(sizeof area - 2 * WORD_SIZE - 2, '#'));
-            }
-}
-
-// Digit values, the least significant first, as the number they make, and back.
-std::uint64_t number_of(const Bytes& digits)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = WORD_SIZE; i > 0; --i)
-        value = value * 10 + digits[i - 1];
-    return value;
-}
-
-Bytes digits_of(std::uint64_t value)
-{
-    Bytes digits{};
-    for (unsigned char& digit : digits) {
-        digit = static_cast<unsigned char>(value % 10);
-        value /= 10;
-    }
-    return digits;
-}
-
-// Every pair of digits at every position, with runs of nines and zeros
-// around them that a carry must cross or stop in, and random digits.
-TEST(Words, DecimalSumAddsLikeNumbers)
-{
-    std::mt19937 random(20261217);
-    std::uniform_int_distribution<int> digit(0, 9);
-    for (std::size_t position = 0; position < WORD_SIZE; ++position)
-        for (unsigned char a = 0; a < 10; ++a)
-            for (unsigned char b = 0; b < 10; ++b)
-                for (int around = 0; around < 4; ++around) {
-                    Bytes first{};
-                    Bytes second{};
-                    for (std::size_t i = 0; i < WORD_SIZE; ++i) {
-                        first[i] = static_cast<unsigned char>(around == 0 ? 9 : digit(random));
-                        second[i] = static_cast<unsigned char>(around == 1 ? 0 : digit(random));
-                    }
-                    first[position] = a;
-                    second[position] = b;
-                    std::uint64_t sum = number_of(first) + number_of(second);
-                    DecimalSum digits = decimal_sum(word_of(first), word_of(second));
-                    ASSERT_EQ(bytes_of(digits.digits), digits_of(sum))
-                        << number_of(first) << " + " << number_of(second);
-                    ASSERT_EQ(digits.carry, sum / 100000000);
-                }
 }
 
 } // namespace
