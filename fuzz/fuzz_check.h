@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Shared by the fuzz targets: the entry point libFuzzer calls, and a check
-// that stops the run on the first disagreement so that the input is kept.
+// Shared by the fuzz targets: the entry point that libFuzzer calls, and
+// FUZZ_CHECK.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+// Prints the failed condition and a printf-style message, then aborts. The
+// abort stops the fuzzer at the first disagreement, and the fuzzer keeps the
+// input that caused it.
 #define FUZZ_CHECK(condition, ...)                                                                 \
     do {                                                                                           \
         if (!(condition)) {                                                                        \

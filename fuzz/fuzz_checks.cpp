@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// quantity_ok and calories_ok on arbitrary text against slow formulations
-// that never touch a binary number: the answer's decimal digits are compared
-// as digit strings with exact decimal forms of the bounds.
+// Fuzz target: checks quantity_ok and calories_ok on arbitrary text against
+// slow versions that never convert to a binary number. The slow versions
+// compare the answer's digits, as strings, with exact decimal forms of the
+// bounds.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -12,17 +13,19 @@
 
 namespace {
 
-// The dialogue's answers hold at most 127 characters; longer texts still get
-// exact verdicts, so the fuzzer may try those as well.
+// The dialogue's answers hold at most 127 characters. The checks still give
+// exact verdicts on longer texts, so the fuzzer may try those too.
 constexpr std::size_t MAX_TEXT = 512;
 
-// A non-negative decimal number: whole part without leading zeros, fraction
-// without trailing zeros.
+// A non-negative decimal number: the whole part without leading zeros, and
+// the fraction without trailing zeros.
 struct Decimal {
     std::string whole;
     std::string fraction;
 };
 
+// Returns the number with the leading zeros of whole and the trailing zeros
+// of fraction removed.
 Decimal normalised(std::string whole, std::string fraction)
 {
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
@@ -30,6 +33,7 @@ Decimal normalised(std::string whole, std::string fraction)
     return {whole, fraction};
 }
 
+// Returns -1, 0 or 1 as a is less than, equal to or greater than b.
 int compare(const Decimal& a, const Decimal& b)
 {
     if (a.whole.size() != b.whole.size())
@@ -43,6 +47,7 @@ int compare(const Decimal& a, const Decimal& b)
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
+// Multiplies the decimal digit string digits by factor, in place.
 void multiply(std::string& digits, unsigned factor)
 {
     unsigned carry = 0;
@@ -55,7 +60,7 @@ void multiply(std::string& digits, unsigned factor)
         digits.insert(digits.begin(), static_cast<char>('0' + carry % 10));
 }
 
-// numerator / 2^k written out exactly: numerator * 5^k / 10^k.
+// Returns numerator / 2^k exactly, computed as numerator * 5^k / 10^k.
 Decimal dyadic(std::uint64_t numerator, std::size_t k)
 {
     std::string digits = std::to_string(numerator);
@@ -66,11 +71,13 @@ Decimal dyadic(std::uint64_t numerator, std::size_t k)
     return normalised(digits.substr(0, point), digits.substr(point));
 }
 
-// The float nearest the double nearest the text must lie in [1, 2]: the
-// double in [1 - 2^-25, 2 + 2^-23], both halfway points whose ties go to
-// 1.0 and 2.0. Those two doubles have even mantissas, so the text's own
-// value may lie half a double step further out on either side and still
-// round onto them: down to 1 - 2^-25 - 2^-54, up to 2 + 2^-23 + 2^-52.
+// The lowest and highest values of an accepted quantity text. The text is
+// rounded to the nearest double, and that double to the nearest float,
+// which must lie in [1, 2]. So the double must lie in [1 - 2^-25,
+// 2 + 2^-23]. Both ends are halfway points between floats, and their ties
+// round to 1.0 and 2.0. Both ends are also doubles with even mantissas, so a
+// text half a double step further out still rounds onto them. The text's
+// value may therefore lie from 1 - 2^-25 - 2^-54 up to 2 + 2^-23 + 2^-52.
 const Decimal& lowest_quantity()
 {
     static const Decimal bound =
@@ -85,11 +92,14 @@ const Decimal& highest_quantity()
     return bound;
 }
 
+// Returns whether text holds only the digits 0 to 9. True for "".
 bool all_digits(const std::string& text)
 {
     return text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// Returns 1 if quantity_ok must accept text: digits, optionally followed by
+// a point and more digits, with a value within the bounds. Otherwise 0.
 int slow_quantity_ok(const std::string& text)
 {
     std::size_t point = text.find('.');
@@ -101,6 +111,8 @@ int slow_quantity_ok(const std::string& text)
     return compare(value, lowest_quantity()) >= 0 && compare(value, highest_quantity()) <= 0;
 }
 
+// Returns 1 if calories_ok must accept text: digits only, with a value from
+// 1 to 2000. Otherwise 0.
 int slow_calories_ok(const std::string& text)
 {
     if (text.empty() || !all_digits(text))

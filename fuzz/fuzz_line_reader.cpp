@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The line reader against a plain model of the text rules. The fuzz data
-// chooses the device (console or pipe), the buffer sizes of successive calls
-// and every read: its bytes, or an end of input, or a failure.
+// Fuzz target: checks the line reader against a plain model of the text
+// rules. The fuzz data chooses the device (console or pipe), the buffer size
+// of each call, and what each read returns: bytes, the end of input, or a
+// failure.
 //
-// Layout: byte 0 bit 0 = console; byte 1 = count of size bytes (1 to 8);
-// the size bytes (bit 7 set: LINE_BUFFER_SIZE, else 1 + low four bits);
-// then reads, each a control byte: 0xFF = failure, 0xFE = end, otherwise a
-// length followed by that many bytes.
+// Data layout:
+//   byte 0      bit 0 set: a console
+//   byte 1      1 + its value modulo 8 is the count of size bytes
+//   size bytes  bit 7 set: LINE_BUFFER_SIZE; otherwise 1 + the low four bits
+//   reads       each a control byte: 0xFF a failure, 0xFE the end of input,
+//               otherwise a length followed by that many bytes
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -34,6 +37,8 @@ struct Script {
     std::vector<Read> reads;
 };
 
+// Returns the script that the data describes. A length that runs past the
+// end of the data is cut short.
 Script parse(const std::uint8_t* data, std::size_t size)
 {
     Script script;
@@ -59,13 +64,15 @@ Script parse(const std::uint8_t* data, std::size_t size)
     return script;
 }
 
-// The device: hands out the scripted reads in order, then the end of input
-// for ever, and counts how often it was asked.
+// The scripted device. It returns the scripted reads in order, then the end
+// of input forever, and counts the reads made.
 struct Device {
     const std::vector<Read>* reads;
     std::size_t made = 0;
 };
 
+// Makes the device's next read. Checks that the reader asks for at least
+// one byte and has room for the read's bytes.
 long scripted_read(void* device, unsigned char* bytes, std::size_t size)
 {
     auto& d = *static_cast<Device*>(device);
@@ -79,17 +86,20 @@ long scripted_read(void* device, unsigned char* bytes, std::size_t size)
     return read.result;
 }
 
-// One unit of text as the reader must see it: a byte or an end of input,
-// and how many reads it takes before the reader can know it.
+// One unit of text as the reader must see it: a byte, or an end of input.
+// reads is how many reads the reader needs to make before it knows it.
 struct Token {
     int byte;
     std::size_t reads;
 };
 
-// The text rules applied to the whole script at once: Ctrl-Z cuts its read
-// (and on a pipe everything after), a read that delivers nothing is one end
-// of input, CR LF is one LF even across reads, and a CR that ends a read
-// waits for the next one.
+// Returns the text that the script's reads make under the text rules,
+// followed by trailing_ends ends of input. The rules:
+// - Ctrl-Z drops the rest of its read. On a pipe it also ends the input for
+//   good.
+// - A read that delivers nothing, or fails, is one end of input.
+// - CR LF is one LF, even when they come in different reads.
+// - A CR that ends a read is known only after the next read.
 std::vector<Token> text_of(const Script& script, std::size_t trailing_ends)
 {
     std::vector<Token> text;
@@ -134,14 +144,15 @@ std::vector<Token> text_of(const Script& script, std::size_t trailing_ends)
     }
     if (cr_waiting)
         text.push_back({CR, made});
-    // After a Ctrl-Z from a pipe every request meets the end without reading.
+    // After a Ctrl-Z on a pipe, every later call meets the end of input
+    // without reading.
     if (closed)
         text.insert(text.end(), trailing_ends, Token{END, made});
     return text;
 }
 
-// Ends of input the model adds after the script's reads: the calls stop
-// after taking all but one of them.
+// How many ends of input the model adds after the script's reads. The
+// calls stop once they have taken all but one of them.
 constexpr std::size_t TRAILING_ENDS = 4;
 
 struct Answer {
@@ -150,8 +161,11 @@ struct Answer {
     std::size_t reads = 0; // reads the reader must have made by its return
 };
 
-// read_answer on the model's text: stop at an end or an LF (both taken), or
-// leave the next byte where it is once only the terminator fits.
+// Returns what read_answer must store when given a buffer of size bytes,
+// reading the model's text from at, and moves at past what it takes. The
+// answer stops at an end of input or an LF, which is taken too. It also
+// stops when only the terminator still fits; the next byte then stays for
+// the next call.
 Answer model_answer(const std::vector<Token>& text, std::size_t& at, int size)
 {
     Answer answer;
@@ -173,8 +187,9 @@ constexpr std::size_t GUARD = 16;
 constexpr unsigned char GUARD_BYTE = 0xA5;
 using Area = std::array<unsigned char, GUARD + LINE_BUFFER_SIZE + GUARD>;
 
-// A buffer of size bytes between guard bytes, as it is before the call: no
-// two neighbours alike and no zero, so that a byte the call changed shows.
+// Returns a buffer of size bytes between guard bytes, as it is before a
+// call. No two neighbouring bytes are alike and none is zero, so that any
+// byte the call changes shows.
 Area fresh_area(std::size_t size)
 {
     Area area;
@@ -184,8 +199,8 @@ Area fresh_area(std::size_t size)
     return area;
 }
 
-// The same after a call that stored the expected answer: the text, its
-// terminator, and nothing else changed.
+// Returns the buffer as it must be after a call that stored the expected
+// answer: the answer's bytes and a zero, with nothing else changed.
 Area expected_area(std::size_t size, const Answer& expected)
 {
     Area area = fresh_area(size);
@@ -194,8 +209,9 @@ Area expected_area(std::size_t size, const Answer& expected)
     return area;
 }
 
-// Calls read_answer on a buffer of exactly size bytes between guard bytes,
-// and checks what it stored, where it wrote and how far it read.
+// Calls read_answer on a buffer of exactly size bytes between guard bytes.
+// Checks what it returned and stored, that it wrote nowhere else, and how
+// many reads it made.
 void check_call(TextInput& input, const Device& device, int size, const Answer& expected,
                 std::size_t call)
 {
@@ -217,9 +233,9 @@ void check_call(TextInput& input, const Device& device, int size, const Answer& 
                device.made, expected.reads);
 }
 
-// Every run builds its input afresh in the same static storage, which keeps
-// redzones around it: one from the heap per run would cost more than all the
-// checks together.
+// Each run builds its TextInput afresh in this static storage, which the
+// sanitizer also surrounds with redzones. A heap allocation per run would
+// cost more than all the checks together.
 alignas(TextInput) unsigned char input_storage[sizeof(TextInput)];
 
 } // namespace
@@ -232,14 +248,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Device device{&script.reads};
     auto* input = new (input_storage) TextInput{scripted_read, &device, script.console};
     std::size_t at = 0;
-    // The ends after the script's own text only show that the ends keep
-    // coming: the calls stop once they have taken a few of them.
+    // The ends after the script's own text only show that ends keep coming,
+    // so the calls stop after a few of them.
     std::size_t first_trailing_end = text.size() - TRAILING_ENDS;
     std::size_t calls_past_script = 0;
-    // A call on a buffer of size 1 meets a character, hands it back and
-    // stores nothing. Once a whole round of the sizes has taken nothing, and
-    // every size has met the handed-back character, each later round repeats
-    // the calls already checked.
+    // A call with a buffer of size 1 that meets a character leaves it for
+    // the next call and stores only the terminator. Once a whole round of
+    // the sizes has taken nothing, every size has met that same character.
+    // Each later round would repeat calls already checked, so the loop
+    // stops.
     std::size_t calls_taking_nothing = 0;
     for (std::size_t call = 0; calls_past_script < TRAILING_ENDS - 1; ++call) {
         int buffer_size = script.sizes[call % script.sizes.size()];

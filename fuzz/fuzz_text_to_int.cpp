@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// text_to_int on arbitrary text against two other readings of the same rule:
-// the digit run's value kept in 64 bits (2^32 divides 2^64, so the low half
-// is the value modulo 2^32), and the C library's strtoll where the run is
-// short enough for it to be exact. text_to_int_both_ways, which reads digits
-// eight at a time, against text_to_int, which reads them one by one, of the
-// text and of a reversed copy. riravurare's answer to the text, made from a
-// bare number's digits, against the texts of those values. The word helpers
-// on the same bytes (fuzz_words.cpp).
+// Fuzz target with four checks on arbitrary text:
+// - text_to_int against two other readings of the same rule: the digit
+//   run's value kept in 64 bits, whose low half is the value modulo 2^32,
+//   and the C library's strtoll where the run is short enough to be exact.
+// - text_to_int_both_ways, which reads digits eight at a time, against
+//   text_to_int, which reads them one by one, on the text and on a reversed
+//   copy.
+// - riravurare's answer to the text, made from a bare number's digits or
+//   from the values, against the texts of those values.
+// - The word helpers, on the same bytes (fuzz_words.cpp).
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -22,6 +24,8 @@
 
 namespace {
 
+// Returns whether c is one of the six white-space characters the
+// conversions skip.
 bool is_space(unsigned char c)
 {
     return c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr;
@@ -31,18 +35,23 @@ bool is_digit(unsigned char c)
     return c >= '0' && c <= '9';
 }
 
-// The pattern's value in the signed 32-bit range, by arithmetic on the value.
+// Returns the low 32 bits of pattern as a signed value, computed by
+// arithmetic rather than by a cast.
 std::int64_t signed_32(std::uint64_t pattern)
 {
     auto low = static_cast<std::int64_t>(pattern & 0xFFFFFFFFu);
     return low >= (std::int64_t{1} << 31) ? low - (std::int64_t{1} << 32) : low;
 }
 
+// A text's value modulo 2^32, as a signed number, and how many digits its
+// digit run has.
 struct Reading {
     std::int64_t value;
     std::size_t digits;
 };
 
+// Returns the reading of p by text_to_int's rule, computed in 64 bits: white
+// space, an optional sign, then digits.
 Reading wide_reading(const unsigned char* p)
 {
     while (is_space(*p))
@@ -57,7 +66,8 @@ Reading wide_reading(const unsigned char* p)
     return {signed_32(negative ? ~magnitude + 1 : magnitude), digits};
 }
 
-// strtoll in the C locale; exact while the run has at most 18 digits.
+// Returns strtoll's reading of text, in the C locale, reduced modulo 2^32.
+// Requires a digit run of at most 18 digits, which strtoll reads exactly.
 std::int64_t library_reading(const char* text)
 {
     errno = 0;
@@ -66,11 +76,12 @@ std::int64_t library_reading(const char* text)
     return signed_32(static_cast<std::uint64_t>(value));
 }
 
-// bare_number takes the text where it is one to nine digits and nothing
-// else, in a buffer of more than a word (the block always holds the zero
-// after the digits). riravurare's answer to
-// the line, made from its digits or its values, is the text of the values
-// text_to_int_both_ways read, and its zero test agrees with them.
+// Checks riravurare's answer to text, which lies in a buffer of size bytes.
+// bare_number must take the text exactly when it is one to nine digits and
+// nothing else, in a buffer longer than a word (the block always holds the
+// zero after the digits). The answer's values must be those that
+// text_to_int_both_ways read, its zero test must agree with them, and the
+// answer laid out must be the texts of those values.
 void check_answer(const char* text, std::size_t size, BothWays both)
 {
     std::size_t length = std::strlen(text);
@@ -111,9 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    static_cast<long long>(library));
     }
     std::string reversed(std::string_view(c_text).rbegin(), std::string_view(c_text).rend());
-    // In a heap block of exactly the size given, so that the sanitizer sees
-    // any read past it; the data's size picks where the block ends, and
-    // digits after the text's zero must not count.
+    // The text goes in a heap block of exactly block_size bytes, so that the
+    // sanitizer catches any read past it. The data's size chooses how far
+    // the block reaches past the text's zero. Those bytes are digits, which
+    // must not count.
     std::size_t block_size = text.size() + 1 + size % (2 * WORD_SIZE + 1);
     auto block = std::make_unique<char[]>(block_size);
     std::memset(block.get(), '7', block_size);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// text_to_real on well-formed quantity texts, bit for bit against the C
-// library's correctly rounded strtod (the C locale: the program never sets
-// one). Every input is made into such a text, so none is wasted: a byte is
-// the point when it is '.', no point came yet and a digit stands in front; a
-// digit stands for itself; any other byte for the digit of its value modulo
-// 10. A seed file of plain decimal text therefore reads as itself.
+// Fuzz target: checks text_to_real on well-formed quantity texts, bit for
+// bit, against the C library's correctly rounded strtod. strtod runs in the
+// C locale, as the program never sets one. Every input is turned into such a
+// text, so that no input is wasted:
+// - a '.' is the point if no point came yet and a digit is before it;
+// - a digit stands for itself;
+// - any other byte stands for the digit of its value modulo 10.
+// So a seed file of plain decimal text reads as itself.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,6 +18,7 @@ namespace {
 
 constexpr std::size_t MAX_TEXT = 127;
 
+// Returns the quantity text made from the data, at most MAX_TEXT characters.
 std::string quantity_text(const std::uint8_t* data, std::size_t size)
 {
     std::string text;
@@ -35,6 +38,7 @@ std::string quantity_text(const std::uint8_t* data, std::size_t size)
     return text;
 }
 
+// Returns the bits of value.
 std::uint64_t bits_of(double value)
 {
     std::uint64_t bits;

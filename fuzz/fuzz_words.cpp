@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The eight-bytes-at-a-time helpers against their byte-at-a-time forms on
-// any bytes, run by fuzz_text_to_int on its data: each window of eight bytes of the data searched
-// for control bytes, for any limit and for non-digits; its digits folded both ways; and each four
-// bytes read as a number made into text, eight digits at once and as a whole integer, against the C
-// library's formatting; each window's bytes as digit values made into text and added to the next
-// window's.
+// Checks the eight-bytes-at-a-time helpers against byte-at-a-time versions,
+// on any bytes. fuzz_text_to_int runs these checks on its data. For each
+// window of eight bytes:
+// - the searches for control bytes, for bytes below any limit, and for
+//   non-digits;
+// - the leading digits folded into a value, forwards and backwards;
+// - the first four bytes read as a number and made into text, as eight
+//   digits and as a whole integer, against the C library's formatting;
+// - the bytes read as digit values, made into text, and added to the next
+//   window's.
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +20,8 @@
 
 namespace {
 
+// Returns the index of the first of the eight bytes for which is_stop
+// holds, or WORD_SIZE if there is none.
 template <class Predicate> std::size_t first_stop(const unsigned char* bytes, Predicate is_stop)
 {
     std::size_t i = 0;
@@ -24,6 +30,9 @@ template <class Predicate> std::size_t first_stop(const unsigned char* bytes, Pr
     return i;
 }
 
+// Checks the searches on the eight bytes: for the first control byte, for
+// the first byte below limit (taken modulo 0x81), and for the first
+// non-digit, with the mask of the digits before it.
 void check_searches(const unsigned char* bytes, unsigned char limit)
 {
     Word word = load_word(bytes);
@@ -44,7 +53,8 @@ void check_searches(const unsigned char* bytes, unsigned char limit)
         FUZZ_CHECK(mask[i] == (i < digits ? 0xFF : 0x00), "mask of %zu digits", digits);
 }
 
-// The digits before the first non-digit, folded as the conversion folds them.
+// Checks that the digits before the first non-digit fold into their value,
+// forwards and backwards, as the conversion folds them.
 void check_folds(const unsigned char* bytes)
 {
     Word word = load_word(bytes);
@@ -62,6 +72,8 @@ void check_folds(const unsigned char* bytes)
     FUZZ_CHECK(fold_digits_backwards(values) == backwards, "%zu digits folded backwards", count);
 }
 
+// Checks the texts made from the first four bytes read as a number: its
+// lowest eight decimal digits, and the whole signed integer.
 void check_texts(const unsigned char* bytes)
 {
     std::uint32_t pattern = 0;
@@ -84,8 +96,10 @@ void check_texts(const unsigned char* bytes)
                "text of %d", static_cast<int>(value));
 }
 
-// Each byte read as a digit value (modulo 10): its characters with the zeros
-// that lead dropped, and its sum with the values of the next window.
+// Reads each byte as a digit value (modulo 10), the first byte the least
+// significant in the sum. Checks the characters made from the values, with
+// leading zeros dropped unless the first byte's low bit says that digits
+// lead them, and their sum with the next window's values.
 void check_digit_values(const unsigned char* bytes, const unsigned char* next)
 {
     unsigned char values[WORD_SIZE];
@@ -126,6 +140,8 @@ void check_digit_values(const unsigned char* bytes, const unsigned char* next)
 
 } // namespace
 
+// Runs every check on each window of eight bytes. A window's search limit
+// is the byte as far from the data's end as the window is from its start.
 void check_words(const std::uint8_t* data, std::size_t size)
 {
     for (std::size_t at = 0; at + WORD_SIZE <= size; ++at) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The eight-bytes-at-a-time helpers against their byte-at-a-time forms, on
-// every window of eight bytes of the data; a failed check aborts.
+// Checks the eight-bytes-at-a-time helpers against byte-at-a-time versions,
+// on every window of eight bytes of the data. A failed check aborts.
 #pragma once
 
 #include <cstddef>

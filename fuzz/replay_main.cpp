@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Stands in for libFuzzer where it is not linked: runs the target once on
-// every file named, and on every file of every directory named, so a corpus
-// is replayed as a plain test. A failed check aborts the program.
+// Replaces libFuzzer's main where libFuzzer is not linked. Runs the target
+// once on every file named on the command line, and on every file in every
+// directory named. This replays a corpus as a plain test. A failed check
+// aborts the program.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Returns name itself if it is not a directory. Otherwise returns the
+// regular files in it, sorted.
 std::vector<fs::path> inputs_named(const char* name)
 {
     std::vector<fs::path> files;
@@ -30,6 +33,8 @@ std::vector<fs::path> inputs_named(const char* name)
     return files;
 }
 
+// Runs the target on the file's bytes. Returns false if the file cannot be
+// read.
 bool replay(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -55,6 +60,7 @@ int main(int argc, char** argv)
             ++replayed;
         }
     std::printf("%zu inputs replayed\n", replayed);
-    // An empty corpus would pass without checking anything.
+    // Fails when nothing was replayed: an empty corpus would pass without
+    // checking anything.
     return replayed > 0 ? 0 : 1;
 }

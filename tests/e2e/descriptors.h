@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The streams between the harness and a program: owned descriptors, pipes,
-// reads that never block, whole writes, and one wait that watches a stream
-// and the program's end together.
+// File descriptor helpers for the harness: an owning wrapper, pipes,
+// non-blocking reads, whole writes, and a wait that watches one stream and
+// the program's end at the same time.
 #pragma once
 
 #include <chrono>
@@ -14,10 +14,10 @@ namespace harness {
 
 using Clock = std::chrono::steady_clock;
 
-// Throws std::system_error for errno, naming what failed.
+// Throws std::system_error built from errno, with what as its message.
 [[noreturn]] void fail(const char* what);
 
-// One file descriptor, closed with its owner.
+// Owns one file descriptor and closes it on destruction.
 class Fd {
   public:
     Fd() = default;
@@ -33,61 +33,67 @@ class Fd {
     int fd_ = -1;
 };
 
-// Both ends close-on-exec. Set after pipe() where pipe2 is missing: the
-// harness starts programs from one thread, so no fork can come between.
+// Makes a pipe with both ends close-on-exec.
+// The flag is set after pipe(), since pipe2() is not everywhere. This is
+// safe because the harness starts programs from one thread only, so no fork
+// can happen in between.
 void make_pipe(Fd& read_end, Fd& write_end);
 
-// Opens path close-on-exec, or throws.
+// Returns a descriptor for path, opened close-on-exec. Throws on failure.
 int open_or_fail(const char* path, int flags, int mode = 0);
 
 void set_nonblocking(int fd);
 void set_close_on_exec(int fd);
 
-// Another descriptor of the same open file description, close-on-exec.
+// Returns a new close-on-exec descriptor for the same open file
+// description as fd.
 int duplicate(int fd);
 
-// Whether this system lets a pipe's capacity be set (Linux's F_SETPIPE_SZ).
+// Returns whether a pipe's capacity can be set here (Linux's F_SETPIPE_SZ).
 bool pipe_sizes_settable();
 
-// Sets the capacity of the pipe and gives the one set, which the system
-// rounds up; only where pipe_sizes_settable().
+// Sets the capacity of the pipe and returns the capacity the system chose,
+// which may be rounded up. Requires pipe_sizes_settable().
 int set_pipe_size(int fd, int bytes);
 
-// How many bytes a new pipe holds when nobody reads it.
+// Returns how many bytes a new pipe holds before a writer must wait.
 std::size_t default_pipe_capacity();
 
-// The bytes waiting to be read from fd (a pipe's end).
+// Returns the number of bytes waiting to be read from fd, a pipe's end.
 std::size_t unread_bytes(int fd);
 
-// Whether a read of fd, or a write to it, would find something or room
-// now. A poll of a terminal hands its line discipline what is queued for
-// it first.
+// has_input returns whether a read of fd would find input now; has_room,
+// whether a write would find room. On a terminal, the poll first hands any
+// queued input to the line discipline, so keys just typed are counted.
 bool has_input(int fd);
 bool has_room(int fd);
 
 enum class Event { ready, ended, timed_out };
 
-// Waits until fd is ready for event, or its other side is gone, or ended
-// is readable (the program has ended), or timeout milliseconds have passed
-// (-1: no limit).
+// Waits until fd is ready for event, or its other side is closed, or ended
+// becomes readable (the program has ended), or timeout milliseconds pass.
+// A timeout of -1 waits without limit.
 Event wait_for(int fd, short event, int ended, int timeout);
 
-// Whether ended is readable or closed now: the program has ended.
+// Returns whether ended is readable or closed now, which means the program
+// has ended.
 bool is_readable(int ended);
 
+// Returns the milliseconds left until deadline, or 0 once it has passed.
 int milliseconds_until(Clock::time_point deadline);
 
-// Writes bytes whole to this side of a non-blocking pipe or terminal,
-// waiting for room while the program reads; false once the program has
-// ended or nothing reads, so that a helper it left holding the pipe cannot
-// keep this waiting.
+// Writes all of bytes to a non-blocking pipe or terminal, waiting for room
+// while the program reads. Returns false if the program ends or the reading
+// side is closed first. Watching ended matters: a helper process that the
+// program left behind may hold the pipe open, and must not keep this
+// waiting.
 bool write_all(int fd, std::string_view bytes, int ended);
 
-// One read of what the program wrote, at most most bytes, added to into:
-// the count, 0 when nothing is there now, -1 once nothing is left to come
-// (a pipe's end, or EIO from a terminal whose other side is all closed).
-// A terminal hands over what it still holds for this side before it
-// answers that nothing is there.
+// Reads at most `most` bytes from fd once, without waiting, and appends them
+// to into. Returns the count read, 0 if nothing is there now, or -1 once
+// nothing more can come: the end of a pipe, or EIO from a terminal whose
+// other side is closed everywhere. A terminal still delivers the bytes it
+// holds before it reports EIO.
 long read_some(int fd, std::string& into, std::size_t most);
 
 } // namespace harness

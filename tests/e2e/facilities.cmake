@@ -1,15 +1,16 @@
 # SPDX-License-Identifier: MIT
-# What this system offers the end-to-end harness beyond POSIX, found by the
-# configure step: code that uses a facility is compiled, and a test that
-# needs one is registered, only where it is found. Where one is missing, the
-# harness takes the portable way that every POSIX system offers.
+# Finds what this system offers the end-to-end harness beyond POSIX. Code
+# that uses a facility is compiled, and a test that needs one is registered,
+# only where the facility is found. Where one is missing, the harness takes
+# a portable way that every POSIX system offers.
 include(CheckCXXSymbolExists)
 
-# A program's end as a descriptor: Linux's pidfd_open (5.3 on), called by
-# number.
+# A program's end as a descriptor: Linux's pidfd_open (5.3 and later),
+# called by its system call number.
 check_cxx_symbol_exists(SYS_pidfd_open sys/syscall.h HARNESS_HAS_PIDFD_OPEN)
-# The call a sleeping program waits in and the poll array it passed: Linux's
-# /proc/PID/syscall, read with the call numbers, and process_vm_readv.
+# The call a sleeping program waits in, and the poll array it passed:
+# Linux's /proc/PID/syscall, read with the system call numbers, and
+# process_vm_readv.
 check_cxx_symbol_exists(process_vm_readv sys/uio.h HARNESS_HAS_PROCESS_VM_READV)
 check_cxx_symbol_exists(SYS_ppoll sys/syscall.h HARNESS_HAS_SYS_PPOLL)
 if(HARNESS_HAS_PROCESS_VM_READV AND HARNESS_HAS_SYS_PPOLL)
@@ -17,15 +18,16 @@ if(HARNESS_HAS_PROCESS_VM_READV AND HARNESS_HAS_SYS_PPOLL)
 else()
   set(HARNESS_HAS_SLEEPING_CALLS OFF)
 endif()
-# A pipe's capacity set by the caller: Linux's F_SETPIPE_SZ.
+# Setting a pipe's capacity: Linux's F_SETPIPE_SZ.
 check_cxx_symbol_exists(F_SETPIPE_SZ fcntl.h HARNESS_HAS_PIPE_SIZES)
 
-# Loading a library into a program in front of the C library, for the
-# tests' shims: each shim finds the call it stands in for with RTLD_NEXT,
-# and the dynamic linker of the system's executable format takes it from
-# its own variable. macOS binds a call to the library it was linked against
-# unless told to look every symbol up in load order. Elsewhere (no dynamic
-# linker known to preload) PRELOAD_VARIABLE stays empty and no shim is built.
+# Loading a library into a program ahead of the C library, for the tests'
+# shims. Each shim finds the real call it replaces with RTLD_NEXT. Each
+# executable format's dynamic linker reads the library from its own
+# environment variable. macOS binds a call to the library it was linked
+# against unless told to look every symbol up in load order. Where no
+# dynamic linker is known to preload, PRELOAD_VARIABLE stays empty and no
+# shim is built.
 check_cxx_symbol_exists(RTLD_NEXT dlfcn.h HARNESS_HAS_RTLD_NEXT)
 set(PRELOAD_VARIABLE "")
 set(PRELOAD_EXTRA_SETTING "")
@@ -36,8 +38,8 @@ elseif(HARNESS_HAS_RTLD_NEXT AND CMAKE_EXECUTABLE_FORMAT STREQUAL "MACHO")
   set(PRELOAD_EXTRA_SETTING DYLD_FORCE_FLAT_NAMESPACE=1)
 endif()
 
-# The settings, for a test's ENVIRONMENT, that load library into the
-# programs it starts, in out.
+# Sets out to the settings, for a test's ENVIRONMENT property, that load
+# library into the programs the test starts.
 function(preload_settings out library)
   set(settings "${PRELOAD_VARIABLE}=${library}")
   if(PRELOAD_EXTRA_SETTING)
@@ -46,9 +48,9 @@ function(preload_settings out library)
   set(${out} "${settings}" PARENT_SCOPE)
 endfunction()
 
-# The older system simulated (older_system.cpp) takes away what only Linux
-# offers, so that the harness's fallbacks run here too: it needs the shims
-# and something to take away.
+# The simulated older system (older_system.cpp) hides what only Linux
+# offers, so that the harness's fallbacks run here too. It needs preloading,
+# and at least one facility to hide.
 if(PRELOAD_VARIABLE AND (HARNESS_HAS_PIDFD_OPEN OR HARNESS_HAS_SLEEPING_CALLS OR HARNESS_HAS_PIPE_SIZES))
   set(HARNESS_SIMULATES_OLDER_SYSTEM ON)
 else()

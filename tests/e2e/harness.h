@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The end-to-end harness as the tests use it: whole runs of a program
-// (run.h), step-by-step sessions on consoles and pipes (session.h), and
-// what the system lets the harness see of them (system_checks.h).
+// The end-to-end harness, as the tests include it: whole runs of a program
+// (run.h), step-by-step sessions on terminals and pipes (session.h), and the
+// system facilities the harness found (system_checks.h).
 #pragma once
 
 #include "run.h"

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The harness itself, where the programs cannot show it: a helper that a
-// program leaves behind holding its output open must not keep the run
-// waiting, and what the program wrote before its end must arrive.
+// Tests of the harness itself, for what the programs cannot show. A helper
+// process that a program leaves behind holding its output open must not
+// keep the run waiting, and everything the program wrote before its end
+// must arrive.
 #include "programs.h"
 
 namespace {
 
-// The helper writes on until the harness has closed its end of the pipe,
-// then dies of SIGPIPE; a harness that waited for the end of the pipe
-// would wait for the watchdog.
+// The helper keeps writing until the harness closes its end of the pipe,
+// and then dies of SIGPIPE. A harness that waited for the pipe to close
+// would wait until the watchdog fired.
 TEST(Harness, HelperHoldingTheOutputDoesNotKeepTheRunWaiting)
 {
     Invocation invocation;

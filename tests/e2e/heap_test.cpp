@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Whole runs of both programs under valgrind's memcheck, which counts every
-// heap allocation of the process: the programs must make none, and neither
-// may anything they start with. The copies run here are linked dynamically,
-// as valgrind can only see allocations through the dynamic linker.
+// heap allocation of the process. The programs must make none, and neither
+// may the runtime code that runs before main. The copies run here are linked
+// dynamically, because valgrind sees allocations only through the dynamic
+// linker.
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,8 +33,8 @@ void PrintTo(const Heap& heap, std::ostream* out)
     *out << heap.name;
 }
 
-// The count of allocations in valgrind's "total heap usage: N allocs", as
-// written ("1,024"); empty when the report has no such line.
+// Returns N from valgrind's "total heap usage: N allocs" line, as written
+// there ("1,024"), or "" if the report has no such line.
 std::string allocation_count(std::string_view report)
 {
     constexpr std::string_view LEAD = "total heap usage: ";

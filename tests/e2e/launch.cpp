@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
-// e2e_launch FD [NAME=value...] -- PROGRAM [ARGUMENT...]: runs PROGRAM
-// with the settings added to its environment and reports its peak resident
-// memory. The settings are PROGRAM's alone: a library preloaded for it is
-// not loaded here. A forked child's peak counts the pages it was forked
-// with, which from a test process are many megabytes; PROGRAM is forked
-// from this small process instead, so its peak is its own. PROGRAM keeps
-// standard input, output and error. Once it has ended, FD receives its peak
-// in kB as decimal text, and this process ends as PROGRAM did: the same exit
-// status, or the same signal.
+// e2e_launch FD [NAME=value...] -- PROGRAM [ARGUMENT...]
+//
+// Runs PROGRAM with the settings added to its environment, and reports its
+// peak resident memory. The harness starts every program of a run through
+// this launcher.
+//
+// Why a separate process: a forked child's peak memory includes the pages it
+// inherited at the fork. Forked from a test process, that is many megabytes.
+// Forked from this small process, PROGRAM's peak is its own.
+//
+// The settings apply to PROGRAM only. This process is already running when
+// it reads them, so a library they preload is not loaded here. PROGRAM keeps
+// this process's standard input, output and error. When PROGRAM has ended,
+// its peak in kB is written to FD as decimal text, and this process ends the
+// same way PROGRAM did: with the same exit status, or by the same signal.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,6 +29,8 @@ namespace {
 
 constexpr int LAUNCH_FAILED = 126;
 
+// Ends this process the way a child with this wait status ended: by the
+// same signal, without a core dump, or with the same exit status.
 [[noreturn]] void end_as(int status)
 {
     if (WIFSIGNALED(status)) {
@@ -34,7 +42,8 @@ constexpr int LAUNCH_FAILED = 126;
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : LAUNCH_FAILED);
 }
 
-// Linux and the BSDs count ru_maxrss in kB, macOS in bytes.
+// Returns the peak resident memory in kB. Linux and the BSDs give ru_maxrss
+// in kB, macOS in bytes.
 long peak_kb(const rusage& usage)
 {
 #ifdef __APPLE__

@@ -23,13 +23,14 @@ namespace harness {
 
 namespace {
 
+// Returns the name part of a NAME=value setting.
 std::string name_of(const std::string& setting)
 {
     return setting.substr(0, setting.find('='));
 }
 
-// This process's environment with the extra settings in place of any of the
-// same name.
+// Returns this process's environment with the extra settings added. An extra
+// setting replaces any variable of the same name.
 std::vector<std::string> merged_environment(const std::vector<std::string>& extra)
 {
     std::vector<std::string> all = extra;
@@ -43,8 +44,9 @@ std::vector<std::string> merged_environment(const std::vector<std::string>& extr
     return all;
 }
 
-// The executable's path: as given when it holds a slash, else the first
-// match on PATH, looked up here because the child may only exec.
+// Returns the path of the executable: name itself if it holds a slash,
+// otherwise the first match on PATH. The search happens here, before the
+// fork, because the child may do nothing but exec.
 std::string executable_path(const std::string& name)
 {
     if (name.find('/') != std::string::npos)
@@ -58,13 +60,14 @@ std::string executable_path(const std::string& name)
     return name;
 }
 
-// Moves fd clear of 0 to 3, or gives -1 for -1.
-int moved(int fd)
+// Returns a close-on-exec copy of fd numbered 10 or above, or -1 for -1.
+// The copy is clear of every descriptor that exec_child places.
+int copy_above_targets(int fd)
 {
     return fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 10) : -1;
 }
 
-// Puts source on target, or leaves target closed for -1.
+// Makes target a copy of source, or closes target if source is -1.
 void place(int source, int target)
 {
     if (source >= 0)
@@ -73,20 +76,22 @@ void place(int source, int target)
         close(target);
 }
 
-// In the forked child: standard input and output, the launcher's report
-// descriptor, SIGPIPE at its default whatever the tests do with it, then
-// the program. All sources are first moved clear of the targets, so that
-// none is overwritten by another and dup2 never meets equal descriptors,
-// which would leave close-on-exec set.
+// Runs in the forked child. Places standard input, standard output and the
+// launcher's report descriptor, restores SIGPIPE to its default (the tests
+// ignore it), unblocks all signals, and execs the program.
+// Every source is first copied clear of the targets. Otherwise placing one
+// stream could overwrite the source of another. It also means dup2 never
+// gets two equal descriptors: dup2 would then do nothing and leave the
+// close-on-exec flag set.
 [[noreturn]] void exec_child(const ExecImage& image, ChildStreams streams)
 {
-    int moved_in = moved(streams.in);
-    int moved_out = moved(streams.out);
-    int moved_report = moved(streams.report);
-    place(moved_in, STDIN_FILENO);
-    place(moved_out, STDOUT_FILENO);
-    if (moved_report >= 0)
-        dup2(moved_report, REPORT_FD);
+    int in_copy = copy_above_targets(streams.in);
+    int out_copy = copy_above_targets(streams.out);
+    int report_copy = copy_above_targets(streams.report);
+    place(in_copy, STDIN_FILENO);
+    place(out_copy, STDOUT_FILENO);
+    if (report_copy >= 0)
+        dup2(report_copy, REPORT_FD);
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &default_action, nullptr);
@@ -97,6 +102,7 @@ void place(int source, int target)
     _exit(127);
 }
 
+// Returns fork()'s result. Throws if fork fails.
 pid_t forked()
 {
     pid_t child = fork();
@@ -152,7 +158,7 @@ pid_t start_in_group(const ExecImage& image, ChildStreams streams)
         setpgid(0, 0);
         exec_child(image, streams);
     }
-    setpgid(child, child); // whichever of the two runs first
+    setpgid(child, child); // also here, since either process may run first
     return child;
 }
 
@@ -173,6 +179,7 @@ Watchdog::Watchdog(pid_t child, std::chrono::milliseconds timeout)
           std::unique_lock<std::mutex> lock(mutex_);
           if (!wake_.wait_for(lock, timeout, [this] { return stopped_; })) {
               fired_ = true;
+              // The child itself too, in case it has left its group.
               kill(-child, SIGKILL);
               kill(child, SIGKILL);
           }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Preloaded into a test program: poll() as a busy machine can make it, where
-// a call that times out returns 30 ms late. A harness that took a quiet poll
-// for the end of a program's output would lose what the program wrote in
-// that late window; one that waits on events alone loses nothing.
+// Preloaded into a test program. Makes poll() behave as on a busy machine:
+// a call that times out returns 30 ms late. A harness that took a poll with
+// nothing ready as the end of a program's output would lose what the
+// program wrote in that late window. A harness that waits on events alone
+// loses nothing.
 #include <dlfcn.h>
 #include <poll.h>
 

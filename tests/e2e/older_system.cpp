@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Preloaded into a test program: the system as an older kernel, WSL1 or
-// another POSIX system shows it, so that the harness takes its fallbacks.
-// pidfd_open fails with ENOSYS (before Linux 5.3); a pipe's size cannot be
-// set (EINVAL, before 2.6.35); and the process sees its own
-// /proc/PID/syscall and memory but not another's, as under Yama's
-// ptrace_scope 2 or 3: other processes' entries are missing (ENOENT) and
-// their memory is not to be read (EPERM). It takes itself out of the
-// environment at load, so that the programs the tests start meet the system
-// as it is: they use none of this. Built only where the configure step
-// found these Linux facilities (facilities.cmake).
+// Preloaded into a test program. Makes the system look like an older
+// kernel, WSL1 or another POSIX system, so that the harness takes its
+// fallbacks:
+// - pidfd_open fails with ENOSYS, as before Linux 5.3.
+// - A pipe's size cannot be set (EINVAL), as before Linux 2.6.35.
+// - The process sees its own /proc/PID/syscall and memory but not another
+//   process's, as under Yama's ptrace_scope 2 or 3. Other processes'
+//   entries are missing (ENOENT) and their memory cannot be read (EPERM).
+// At load it removes itself from the environment, so the programs the tests
+// start see the real system. They use none of these calls. Built only where
+// the configure step found these Linux facilities (facilities.cmake).
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -25,13 +26,14 @@
 
 namespace {
 
+// Keeps the library out of the environment that child processes inherit.
 __attribute__((constructor)) void leave_children_alone()
 {
     unsetenv(PRELOAD_VARIABLE);
 }
 
-// Whether the /proc entry that path begins with, after the prefix, is this
-// process's own: self, thread-self or its number.
+// Returns whether entry, a /proc path with its "/proc/" cut off, names this
+// process: "self/", "thread-self/" or its own process id.
 bool own_entry(const char* entry)
 {
     char own[32];
@@ -42,7 +44,8 @@ bool own_entry(const char* entry)
     return false;
 }
 
-// /proc/PID/syscall and /proc/PID/task/TID/syscall of another process.
+// Returns whether path is /proc/PID/syscall or /proc/PID/task/TID/syscall
+// of another process.
 bool hidden(const char* path)
 {
     static const char prefix[] = "/proc/";
@@ -55,7 +58,8 @@ bool hidden(const char* path)
            !own_entry(path + sizeof prefix - 1);
 }
 
-// True, with errno set, for a path this system does not have.
+// Returns true, with errno set to ENOENT, for a path that the simulated
+// system hides.
 bool refused(const char* path)
 {
     if (!hidden(path))
@@ -64,7 +68,8 @@ bool refused(const char* path)
     return true;
 }
 
-// The mode argument, present when the flags create a file.
+// Returns the mode argument of an open call. Only flags that create a file
+// come with one; otherwise returns 0 and leaves arguments alone.
 mode_t mode_of(int flags, va_list arguments)
 {
     bool creates = (flags & O_CREAT) != 0;
@@ -74,6 +79,8 @@ mode_t mode_of(int flags, va_list arguments)
     return creates ? static_cast<mode_t>(va_arg(arguments, unsigned int)) : 0;
 }
 
+// Returns the next definition of the function name after this library: the
+// real one.
 template <typename Call> Call next(const char* name)
 {
     return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
@@ -99,7 +106,9 @@ int openat_with(OpenAtCall call, int dir, const char* path, int flags, va_list a
     return refused(path) ? -1 : call(dir, path, flags, mode);
 }
 
-// Every argument of fcntl is an int or a pointer, which pass alike.
+// Fails F_SETPIPE_SZ with EINVAL and passes every other command on. The
+// third argument is read as a pointer whatever the command: every fcntl
+// argument is an int or a pointer, and both are passed alike.
 int fcntl_with(FcntlCall call, int fd, int command, va_list arguments)
 {
     void* argument = va_arg(arguments, void*);
@@ -206,8 +215,8 @@ int pidfd_open(pid_t, unsigned int)
     return -1;
 }
 
-// Every other system call passes on with six arguments, as many as any
-// takes.
+// Every other system call is passed on with six arguments, the most that
+// any call takes.
 long syscall(long number, ...) noexcept
 {
     static auto call = next<SyscallCall>("syscall");

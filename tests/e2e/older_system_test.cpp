@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Told by E2E_OLDER_SYSTEM=1 that it runs under the older system which
-// older_system.cpp makes this process see, the harness must have taken every
-// fallback: runs meant to prove the fallbacks cannot then pass on the
-// stronger checks because the simulation was left out. Built into each test
-// program that runs under it.
+// Checks that the simulated older system (older_system.cpp) is in effect.
+// E2E_OLDER_SYSTEM=1 says the test program runs under it; the harness must
+// then have taken every fallback. Without this check, a run meant to test
+// the fallbacks could pass on the stronger ways because the simulation was
+// not loaded. Built into each test program that runs under it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

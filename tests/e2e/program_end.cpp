@@ -17,7 +17,7 @@ namespace harness {
 
 namespace {
 
-// A pidfd for pid, or -1 where the system has none.
+// Returns a pidfd for pid, or -1 where the system has none.
 int pidfd_of(pid_t pid)
 {
 #if HARNESS_HAS_PIDFD_OPEN

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Learning of a program's end with no timer: a descriptor that becomes
-// readable once the process has ended, so that one poll waits for a stream
-// and for the end together.
+// A descriptor that becomes readable once a program has ended. With it, one
+// poll can wait for a stream and for the program's end together, with no
+// timer.
 #pragma once
 
 #include <sys/types.h>
@@ -12,24 +12,28 @@
 
 namespace harness {
 
-// Whether pidfd_open answers here (Linux 5.3 on; not WSL1, macOS or the
-// BSDs).
+// Returns whether pidfd_open works here: Linux 5.3 and later, but not WSL1,
+// macOS or the BSDs.
 bool process_descriptors_work();
 
 class ProgramEnd {
   public:
-    // Watches child, which this process has forked and not reaped: through
-    // a pidfd where the system has them; otherwise through report, a
-    // descriptor the caller knows to become readable at the end, or, given
-    // -1, through a pipe that a thread closes once waitid has seen the end.
+    // Watches child. Requires child to be a child of this process that has
+    // not been reaped. The descriptor is, in order of preference:
+    // - a pidfd, where the system has them;
+    // - report, if not -1: a descriptor that the caller knows becomes
+    //   readable when the program ends;
+    // - a pipe that a thread closes once waitid has seen the end.
     explicit ProgramEnd(pid_t child, int report = -1);
-    // Waits for that thread, which ends with the child: destroy this only
-    // once the child has ended or has been killed, and before reaping it,
-    // so that the thread cannot meet another process under its number.
+    // Waits for the thread, if there is one; it ends when the child does.
+    // Destroy this only once the child has ended or been killed, and before
+    // it is reaped. A reaped child's process id can be reused, and the
+    // thread would then wait for an unrelated process.
     ~ProgramEnd();
     ProgramEnd(const ProgramEnd&) = delete;
     ProgramEnd& operator=(const ProgramEnd&) = delete;
 
+    // Returns the descriptor that becomes readable when the program ends.
     int descriptor() const { return descriptor_; }
 
   private:

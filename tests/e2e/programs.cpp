@@ -6,7 +6,8 @@
 
 namespace {
 
-// The built programs get the tests' compiler flags, a sanitizer's included.
+// The programs are built with the tests' compiler flags, sanitizer flags
+// included. So this file's own build tells whether they carry a sanitizer.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define E2E_BUILT_WITH_SANITIZER 1
@@ -18,18 +19,21 @@ constexpr bool BUILT_WITH_SANITIZER = true;
 constexpr bool BUILT_WITH_SANITIZER = false;
 #endif
 
+// Returns the environment variable name, or "" if it is not set.
 std::string setting(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
+// Returns the words of E2E_WRAPPER.
 std::vector<std::string> wrapper()
 {
     return split_words(setting("E2E_WRAPPER"));
 }
 
-// The bytes up to and including each LF, and what follows the last.
+// Returns text split after each LF. Bytes after the last LF form a last
+// line of their own.
 std::vector<std::string> lines_of(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -114,12 +118,14 @@ Invocation run_of(Program program, Input input, Output output, std::vector<std::
 
 namespace {
 
-// A value modulo 2^32 read as signed, as the program's arithmetic wraps.
+// Returns value modulo 2^32 as a signed 32-bit number, as the program's
+// arithmetic wraps.
 std::int32_t wrapped_32(long long value)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+// Returns the value of a string of decimal digits.
 long long digits_value(const std::string& digits)
 {
     long long value = 0;
@@ -130,10 +136,9 @@ long long digits_value(const std::string& digits)
 
 } // namespace
 
-// Most lines bare numbers, every eighth of each other form in turn: a sign
-// in front, a space in front, a CR before the LF, nine and ten digits (whose
-// reverse wraps), a letter after the digits, so that the answers that take
-// the general path meet the output buffer's edges too.
+// The line forms take turns, so that answers that take the general path,
+// not only bare numbers, meet the output buffer's edges too. The reverses of
+// the ten-digit numbers wrap.
 Script numbers_session(int count)
 {
     Script script;
@@ -169,8 +174,9 @@ Script numbers_session(int count)
         default:
             break;
         }
-        // Backwards, the digits lead and a sign or space after them counts
-        // for nothing; behind a letter there are no digits.
+        // Read backwards, the line starts with its digits, and a sign or
+        // space after them is ignored. A line that ends in a letter starts
+        // with it when reversed, so its reverse is 0.
         std::int32_t reverse =
             k % 8 == 6 ? 0 : wrapped_32(digits_value(std::string(digits.rbegin(), digits.rend())));
         script.input += line + "\n";

@@ -1,21 +1,24 @@
 // SPDX-License-Identifier: MIT
-// The two programs as the end-to-end tests run them, and what the tests
-// share: the channels a table row goes through and how its output is judged.
+// Helpers shared by the end-to-end tests: how each program is run, the input
+// channels a table row is run on, and how the output is checked.
 //
-// The environment chooses what runs:
-//   E2E_RIRIVUR, E2E_RIRAVURARE  the programs' paths instead of the built ones
+// Environment variables choose what runs:
+//   E2E_RIRIVUR, E2E_RIRAVURARE  program paths to run instead of the built ones
 //   E2E_WRAPPER                  a command prefix, split at spaces, put in
 //                                front of each program (valgrind ..., wine)
 //   E2E_CRLF=1                   the programs end each output line with CR LF
 //   E2E_SANITIZED=1              the programs carry a sanitizer's runtime
-// Test names carry their channel: the suffixes _File, _Pipe and _ChunkedPipe
-// mark runs through regular files and pipes alone, and a gtest filter of
-// "*_File:*_Pipe:*_ChunkedPipe" picks exactly those. Runs on a terminal or
-// on non-blocking devices, which watch the program wait (see session.h),
-// sit in the suites Stepwise/, Pty, Mixed/ and NonBlockingOutput; stream
-// faults in suites under Fault/ and HugeLineFault; the heap check, which
-// runs valgrind itself, under Memcheck/; the harness's own checks in Harness
-// and OlderSystem.
+//
+// Test names tell how a program is run. The suffixes _File, _Pipe and
+// _ChunkedPipe mark runs through regular files and pipes only, and the gtest
+// filter "*_File:*_Pipe:*_ChunkedPipe" selects exactly those. The suites:
+//   Stepwise/, Pty, Mixed/, NonBlockingOutput  a terminal or non-blocking
+//                                              devices; these watch the
+//                                              program wait (see session.h)
+//   Fault/, HugeLineFault                      stream faults
+//   Memcheck/                                  the heap check, which runs
+//                                              valgrind itself
+//   Harness, OlderSystem                       checks of the harness itself
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,28 +34,32 @@
 
 enum class Program { ririvur, riravurare };
 
-// Whether the programs carry a sanitizer's runtime: built with the same
-// compiler flags as the tests, or said so by E2E_SANITIZED=1.
+// Returns whether the programs carry a sanitizer's runtime. They do when
+// the tests were built with a sanitizer, since the programs get the same
+// compiler flags, or when E2E_SANITIZED=1 says so.
 bool sanitized();
 
-// The program's command line, wrapper first.
+// Returns the command line that runs program, the wrapper's words first.
 std::vector<std::string> command_for(Program program);
 
-// True when E2E_WRAPPER puts something in front of the programs.
+// Returns whether E2E_WRAPPER puts a command in front of the programs.
 bool wrapped();
 
-// The output as the programs write it: each LF as CR LF under E2E_CRLF=1.
+// Returns text as the programs write it: each LF becomes CR LF under
+// E2E_CRLF=1.
 std::string as_written(std::string_view text);
 
-// How long a run may take: generous, and more so under a wrapper.
+// Returns how long a run may take: generous, and more so under a wrapper.
 milliseconds patience();
 
-// A run of program with standard input and output as given.
+// Returns an invocation of program with the given input, output and input
+// chunks, and patience() as its timeout.
 Invocation run_of(Program program, Input input, Output output,
                   std::vector<std::string> chunks = {});
 
-// One line of a table: the bytes on standard input (one chunk, or the
-// pieces in which a chunked pipe writes them), the exact output and status.
+// One row of a test table: the bytes on standard input, the exact output
+// and the exit status. The input is one chunk, or the pieces that a chunked
+// pipe writes one at a time.
 struct Row {
     const char* name;
     std::vector<std::string> input;
@@ -70,21 +77,23 @@ const Input ROW_CHANNELS[3] = {Input::file, Input::pipe, Input::chunked_pipe};
 
 using RowCase = std::tuple<Row, Input>;
 
-// "<row name>_File", "_Pipe" or "_ChunkedPipe".
+// Returns the test name: the row's name followed by "_File", "_Pipe" or
+// "_ChunkedPipe".
 std::string row_case_name(const testing::TestParamInfo<RowCase>& info);
 
-// A whole run's input and every byte it must print.
+// The input of a whole run, and the exact output it must produce.
 struct Script {
     std::string input;
     std::string output;
 };
 
-// riravurare given the numbers 1 to count, one a line, then 0: most of them
-// bare, some signed, spaced, ended by CR LF, nine or ten digits long or
-// followed by a letter.
+// Returns a riravurare run that enters the numbers 1 to count, one a line,
+// then 0. The lines cycle through eight forms: bare; with a minus, a plus or
+// a space in front; ended by CR LF; nine or ten digits long; or followed by
+// a letter.
 Script numbers_session(int count);
 
-// Runs the row through its channel, output to a pipe, and checks the exact
-// output and the status. A row of one chunk is written to a chunked pipe a
-// line at a time.
+// Runs program on the row through channel, with output to a pipe, and
+// checks the exact output and the exit status. On a chunked pipe, a row of
+// one chunk is written a line at a time.
 void check_row(Program program, const Row& row, Input channel);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// riravurare fed whole sessions from a file, a pipe and a pipe written piece
-// by piece: one row a session, with every byte it must print. A row that
-// should end on its own is followed by a line it must never read.
+// riravurare fed whole sessions from a file, a pipe, and a pipe written
+// piece by piece. Each row is one session with the exact output expected.
+// A row whose input should end the program is followed by a line that the
+// program must never read.
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,15 +13,17 @@ namespace {
 
 using namespace std::string_literals;
 
-// 127 ones, and so any longer run of them, is -954437177 modulo 2^32.
+// The reverse of a line of 127 ones is the same ones, -954437177 modulo
+// 2^32, and the sum is twice that. A longer line of ones gives the same first
+// pass, since an answer holds at most 127 characters.
 const char* const ONES = "-954437177";
 const char* const TWICE_ONES = "-1908874354";
 
-// Every byte value once, LF and Ctrl-Z aside: 1, then the bytes from 0xFF
-// downwards, then 2 fill the first 127 characters; 3, more bytes downwards
-// to 0x01, 4 and the zero byte the next 127. Digits at both ends of each
-// pass show where its text begins and ends; the Ctrl-Z after the line ends
-// the input, and the line behind it never arrives.
+// Returns a line with every byte value once, LF and Ctrl-Z aside. The first
+// pass's 127 characters are 1, bytes from 0xFF downwards, then 2. The second
+// pass's 127 are 3, the remaining bytes down to 0x01, 4, and the zero byte.
+// The digits at the ends of each pass show where its text begins and ends.
+// A Ctrl-Z follows and ends the input, so the line after it never arrives.
 std::string every_byte_line()
 {
     std::string rest;
@@ -149,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RiravurareRows,
                          row_case_name);
 
 // Enough passes to fill the output buffer many times over, so that messages
-// straddle its edges, to a pipe and to a regular file alike.
+// straddle its edges. Output goes to a pipe and to a regular file.
 class RiravurareLongSession : public testing::TestWithParam<Output> {};
 
 TEST_P(RiravurareLongSession, EveryPassPrinted)

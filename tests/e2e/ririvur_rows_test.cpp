@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// ririvur fed whole dialogues from a file, a pipe and a pipe written piece
-// by piece: one row a dialogue, with every byte it must print. Answers that
-// a row leaves unread stand behind the last one, so that a reader taking
-// too much or too little changes the verdicts.
+// ririvur fed whole dialogues from a file, a pipe, and a pipe written piece
+// by piece. Each row is one dialogue with the exact output expected. Rows
+// may put input after the last answer that must stay unread, so that a
+// reader that takes too much or too little changes the verdicts.
 #include <string>
 #include <vector>
 
@@ -12,7 +12,8 @@ namespace {
 
 using namespace std::string_literals;
 
-// The food and the calories around a quantity answer, and the reverse.
+// with_quantity returns a whole dialogue's input around the quantity given;
+// with_calories, around the calories given.
 std::string with_quantity(const std::string& quantity)
 {
     return "alma\n" + quantity + "\n100\n";
@@ -22,8 +23,8 @@ std::string with_calories(const std::string& calories)
     return "alma\n1.5\n" + calories + "\n";
 }
 
-// Each byte value except LF and Ctrl-Z, in two lines of 127: 0x00 to 0x80,
-// then 0x81 to 0xFF.
+// Each byte value except LF and Ctrl-Z, in two lines of 127 characters:
+// 0x00 to 0x80, then 0x81 to 0xFF.
 std::string low_bytes_line()
 {
     std::string line;

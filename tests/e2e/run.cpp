@@ -25,7 +25,8 @@ using namespace harness;
 
 namespace {
 
-// A fresh directory for one run's files, removed with it.
+// A new temporary directory for one run's files. Removed with everything in
+// it on destruction.
 struct TempDir {
     fs::path path;
     TempDir()
@@ -44,27 +45,30 @@ struct TempDir {
     TempDir& operator=(const TempDir&) = delete;
 };
 
-// The descriptors the child gets and the ends this process keeps. Where a
-// pipe's size cannot be set, a chunked pipe's reading end is kept too, to
-// see when the program has read a chunk whole.
+// The descriptors the child gets, and the ends this process keeps. Where a
+// pipe's size cannot be set, unread_watch keeps a copy of a chunked pipe's
+// reading end, to see when the program has read a whole chunk.
 struct Descriptors {
     Fd child_in, child_out, child_report;
     Fd feed_end, capture_end, report_end;
     Fd unread_watch;
 };
 
-// Where this process writes standard input, and how it learns that the
-// program has read what was written and that the program has ended.
+// Where this process writes the program's standard input, and the
+// descriptors that tell it when the program has read what was written and
+// when the program has ended.
 struct Feed {
     int fd;
-    int unread_watch; // -1: the pipe holds one write, so room means read
+    int unread_watch; // -1 where the pipe holds one write: room then means read
     int ended;
 };
 
-// A pipe of one page holds one write: it has room again only once the
-// program has read all of it, so that waiting for room waits for the read.
-// Without pipe sizes the pipe's content is looked at every millisecond:
-// nothing signals a read.
+// Waits until the program has read everything written to the pipe. Returns
+// false if the program ends first.
+// Where pipe sizes can be set, the pipe holds one page, so each chunk fills
+// it. It has room again only once the program has read all of the chunk, so
+// waiting for room waits for the read. Elsewhere the pipe's unread bytes are
+// counted every millisecond, since nothing signals a read.
 bool wait_until_read(const Feed& feed)
 {
     if (feed.unread_watch < 0)
@@ -77,6 +81,7 @@ bool wait_until_read(const Feed& feed)
     return true;
 }
 
+// Writes the invocation's input to the pipe. Stops early once nobody reads.
 void feed_input(const Invocation& invocation, const Feed& feed)
 {
     if (invocation.produce) {
@@ -87,14 +92,16 @@ void feed_input(const Invocation& invocation, const Feed& feed)
     for (const std::string& chunk : invocation.chunks) {
         if (!write_all(feed.fd, chunk, feed.ended))
             return;
-        // So that the program's next read can only see the next chunk.
+        // So that no read of the program sees two chunks at once.
         if (invocation.input == Input::chunked_pipe && !wait_until_read(feed))
             return;
     }
 }
 
-// Writes the program's standard input from a thread of its own, so that a
-// program that writes much before it reads cannot stall on a full pipe.
+// Writes the program's standard input from a thread of its own, then closes
+// the pipe. The thread lets input and output move at the same time: a
+// program that writes much before it reads cannot stall on a full output
+// pipe while this side waits to write its input.
 class Feeder {
   public:
     Feeder(const Invocation& invocation, Descriptors& fds, int ended)
@@ -120,17 +127,18 @@ class Feeder {
     std::thread thread_;
 };
 
-// Drops all but the last limit bytes, in large steps while output comes.
+// Drops all but the last limit bytes of kept, but only once more than slack
+// bytes are over the limit. A large slack trims rarely while output arrives.
 void keep_tail(std::string& kept, std::size_t limit, std::size_t slack)
 {
     if (kept.size() > limit && kept.size() - limit > slack)
         kept.erase(0, kept.size() - limit);
 }
 
-// Reads the program's output while it runs, and once it has ended, what is
-// left until nothing is: every byte written before the end arrives, and a
-// helper the program left behind holding the output open cannot keep this
-// waiting.
+// Reads the program's output while it runs. Once it has ended, reads what
+// is left and stops as soon as nothing is there. So every byte written
+// before the end arrives, and a helper that the program left behind holding
+// the output open cannot keep this waiting.
 void collect(int fd, int ended, Outcome& outcome, std::size_t limit)
 {
     set_nonblocking(fd);
@@ -149,7 +157,8 @@ void collect(int fd, int ended, Outcome& outcome, std::size_t limit)
     }
 }
 
-// The launcher's report; 0 when it was killed before it could make one.
+// Returns the peak memory the launcher reported, or 0 if it was killed
+// before it could report.
 long reported_peak(int fd)
 {
     char text[32] = {};
@@ -157,6 +166,7 @@ long reported_peak(int fd)
     return count > 0 ? std::atol(text) : 0;
 }
 
+// Returns the chunks joined into one string.
 std::string concatenated(const std::vector<std::string>& chunks)
 {
     std::string all;
@@ -243,7 +253,7 @@ std::vector<std::string> split_words(std::string_view text)
 
 Outcome run(const Invocation& invocation)
 {
-    std::signal(SIGPIPE, SIG_IGN); // a program that stops reading must not end the tests
+    std::signal(SIGPIPE, SIG_IGN); // a program that stops reading must not kill the tests
     TempDir dir;
     Descriptors fds;
     open_input(invocation, dir, fds);
@@ -254,9 +264,10 @@ Outcome run(const Invocation& invocation)
 
     pid_t child =
         start_in_group(image, {fds.child_in.get(), fds.child_out.get(), fds.child_report.get()});
-    // The launcher reports once the program has ended, and its report pipe
-    // is the program's end where no pidfd shows it: no helper the program
-    // leaves behind holds that pipe, which is close-on-exec for the program.
+    // Where no pidfd shows the program's end, the report pipe does: the
+    // launcher writes to it once the program has ended. No helper that the
+    // program leaves behind holds that pipe, since the launcher's copy is
+    // close-on-exec.
     ProgramEnd end(child, fds.report_end.get());
     Watchdog watchdog(child, invocation.timeout);
     fds.child_in.reset();

@@ -20,8 +20,9 @@ using namespace harness;
 
 namespace {
 
-// One standard stream of a session: the terminal, or a pipe whose other
-// end this process keeps, read from when the child writes.
+// Makes one of the child's standard streams. On the terminal, child_end is a
+// copy of the slave. Otherwise child_end is one end of a new pipe and
+// kept_end the other; child_reads says which end the child gets.
 void open_stream(bool on_terminal, const Fd& slave, Fd& child_end, Fd& kept_end, bool child_reads)
 {
     if (on_terminal)
@@ -32,7 +33,8 @@ void open_stream(bool on_terminal, const Fd& slave, Fd& child_end, Fd& kept_end,
         make_pipe(kept_end, child_end);
 }
 
-// The capacity of the program's output pipe, set as asked where it can be.
+// Sets the output pipe's capacity to asked where the system allows it.
+// Returns the capacity the pipe has.
 std::size_t sized_output_pipe(int child_end, int asked)
 {
     if (asked > 0 && system_checks().pipe_sizes)
@@ -40,9 +42,10 @@ std::size_t sized_output_pipe(int child_end, int asked)
     return default_pipe_capacity();
 }
 
-// Checks holds until it is true, or the program has ended, or the deadline
-// passes. Nothing signals when a process falls asleep, so the condition is
-// looked at again every millisecond; no verdict rests on the interval.
+// Returns true once holds() is true. Returns false if the program ends or
+// the deadline passes first. Nothing signals when a process falls asleep,
+// so the condition is checked again every millisecond. The interval only
+// sets how soon a change is seen; no verdict depends on it.
 template <typename Condition>
 bool wait_until(Condition holds, pid_t child, Clock::time_point deadline)
 {
@@ -64,15 +67,17 @@ struct harness::SessionEnds {
     Fd master, slave; // a terminal, when either stream is one
     Fd child_in, child_out;
     Fd input_end, output_end; // this side of pipes
-    // Where the sleep cannot be seen: the input pipe's reading end, to count
-    // what is unread, which not every system counts at the writing end; the
-    // output pipe's writing end, to see it full.
+    // Only where the sleep cannot be seen. input_watch is a copy of the input
+    // pipe's reading end, to count the unread bytes: not every system counts
+    // them at the writing end. output_watch is a copy of the output pipe's
+    // writing end, to see when the pipe is full.
     Fd input_watch, output_watch;
     std::size_t output_capacity = 0;
 };
 
 namespace {
 
+// Makes the child's streams, and this side's ends of them, as streams asks.
 void open_ends(const Streams& streams, SessionEnds& ends)
 {
     bool typed = streams.input == Input::terminal;
@@ -176,11 +181,11 @@ std::string Session::written(std::size_t most)
     return bytes;
 }
 
-// Typed keys reach the terminal's line discipline from a work queue, a
-// moment after they are written; a poll of the terminal hands it what is
-// queued first, and reports input while any line or Ctrl-D typed so far is
-// unread (the count of unread bytes leaves out a Ctrl-D alone on its line).
-// A pipe counts what was written to it.
+// Typed keys reach the terminal's line discipline through a work queue, a
+// moment after they are written. A poll of the terminal first hands over
+// what is queued, then reports input while any typed line or Ctrl-D is
+// unread. A poll is used because the count of unread bytes misses a Ctrl-D
+// alone on its line. On a pipe, the unread bytes are counted.
 bool Session::nothing_unread() const
 {
     if (streams_.input == Input::terminal)
@@ -207,10 +212,10 @@ bool Session::waits_for_input(std::string_view shown)
         deadline);
 }
 
-// The program sleeps for room while its last output is still unread; once
-// this side has read it, that sleep is over, though /proc may not show it
-// yet. Where the sleep cannot be seen, a device with no room is one that a
-// program with more to write must wait for.
+// The unread output is part of the condition: once this side reads it, the
+// program's sleep is over, though /proc may still show it for a moment.
+// Where the sleep cannot be seen, a device with no room stands in for it: a
+// program with more to write must wait there.
 bool Session::waits_for_output_room()
 {
     Clock::time_point deadline = Clock::now() + patience_;
@@ -236,8 +241,8 @@ Outcome Session::finish()
     outcome.output = std::move(arrived_);
     arrived_.clear();
     close_if_open(input_end_);
-    // The output is read while the program runs on, so that it cannot
-    // stall on a full pipe or terminal.
+    // Output is read while the program runs, so that it cannot stall on a
+    // full pipe or terminal.
     Clock::time_point deadline = Clock::now() + patience_;
     int ended = end_->descriptor();
     for (bool running = !has_ended(child_); running;) {
@@ -250,10 +255,10 @@ Outcome Session::finish()
         }
     }
     reap_child(outcome);
-    // Now only a helper the program left can hold the terminal or the pipe:
-    // the reads below take everything the program wrote, up to EIO or the
-    // pipe's end once nobody holds it, or until nothing is left while a
-    // helper does.
+    // The program has ended, so only a helper it left behind can still hold
+    // the terminal or the pipe. The reads below stop at EIO or the pipe's
+    // end, or, while a helper holds it, as soon as nothing is left. Either
+    // way they get everything the program wrote.
     close_if_open(slave_);
     close_if_open(output_watch_);
     drain(outcome.output);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A program run step by step, the way a person meets it on a console or on
-// devices another program left non-blocking: input typed or written while
-// it runs, output read as it comes, and its waits seen as they happen.
+// Runs a program step by step, as a person at a console meets it: input is
+// typed or written while it runs, output is read as it arrives, and the
+// harness sees when the program waits. The streams are a pseudo-terminal or
+// pipes, optionally left non-blocking as another program might leave them.
 #pragma once
 
 #include <sys/types.h>
@@ -20,31 +21,33 @@ class ProgramEnd;
 struct SessionEnds;
 } // namespace harness
 
-// How a Session's standard streams are made. Input is a terminal or a pipe,
-// output a terminal or a pipe; when both are the terminal, they are one open
-// file description, so that either flag below sets both.
+// How a Session makes the program's standard streams. Input and output are
+// each a terminal or a pipe. When both are the terminal they share one open
+// file description, so either non-blocking flag below sets both.
 struct Streams {
     Input input = Input::terminal;
     Output output = Output::terminal;
-    // O_NONBLOCK on the description the program reads or writes, as
-    // another program sharing the device can leave it.
+    // Sets O_NONBLOCK on the program's input or output, as another program
+    // sharing the device may leave it.
     bool nonblocking_input = false;
     bool nonblocking_output = false;
-    // The capacity asked of an output pipe where the system lets it be set
-    // (SystemChecks::pipe_sizes); 0 keeps the system's.
+    // The capacity to give an output pipe, where the system allows it
+    // (SystemChecks::pipe_sizes). 0 keeps the system's default.
     int output_pipe_size = 0;
 };
 
-// The terminal keeps line editing (ICANON), so a line reaches the program
-// when Enter is typed, and its extensions (IEXTEN), so that Ctrl-V quotes
-// the next key; Ctrl-D at the start of a line makes a read return nothing.
-// It echoes nothing and leaves output unprocessed (no ECHO, no OPOST), so
-// what is read from it is exactly what the program wrote. Enter is typed
-// as CR and arrives as LF (ICRNL), as from a keyboard.
+// The terminal is set up like a console:
+// - Line editing is on (ICANON): a line reaches the program when Enter is
+//   typed, and Ctrl-D at the start of a line makes a read return nothing.
+// - Its extensions are on (IEXTEN): Ctrl-V quotes the next key.
+// - Signal keys are on (ISIG): Ctrl-C and Ctrl-Z send signals.
+// - Nothing is echoed and output is not processed (no ECHO, no OPOST), so
+//   what is read from the terminal is exactly what the program wrote.
+// - Enter is typed as CR and arrives as LF (ICRNL), as from a keyboard.
 //
-// Where the system shows the call a process sleeps in (Linux's /proc), a
+// Where the system shows which call a process sleeps in (Linux's /proc), a
 // wait is seen in the program itself. Elsewhere it is inferred from the
-// streams, which cannot tell a program that waits from one about to.
+// streams, which cannot tell a program that waits from one about to wait.
 class Session {
   public:
     Session(const std::vector<std::string>& command, milliseconds patience, Streams streams = {});
@@ -52,48 +55,57 @@ class Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Keys typed on the terminal, or bytes written whole to the input pipe.
+    // Types keys on the terminal, or writes them all to the input pipe.
+    // Throws if they cannot all be written before the program ends.
     void type(std::string_view keys);
 
-    // What the program has written and this has not read yet, at most most
-    // bytes, without waiting for more.
+    // Returns up to `most` bytes of the program's output that no earlier
+    // call has returned. Does not wait for more.
     std::string written(std::size_t most = std::numeric_limits<std::size_t>::max());
 
-    // Waits until the program waits for the person: it sleeps reading
-    // standard input, or polling it, with every typed line and every byte
-    // written taken. shown is what it must have written since the last look
-    // before that wait (its prompt). Where the sleep is seen, shown is not
-    // waited for, so that output written only after the wait began is
-    // missing from written(); elsewhere the wait is taken to have come once
-    // every typed byte is read and shown's size in bytes has arrived. False
-    // when the program ends or the patience runs out first.
+    // Waits until the program waits for the person: it sleeps reading or
+    // polling standard input, and has taken every typed line and every byte
+    // written. Returns false if the program ends or the patience runs out
+    // first.
+    //
+    // shown is the output the program must write, since the last look,
+    // before it waits (its prompt). Where the sleep can be seen, shown is
+    // not waited for. Output written only after the wait began is then
+    // missing from written(), and the test's comparison catches it. Where
+    // the sleep cannot be seen, the wait is taken to have begun once every
+    // typed byte is read and shown.size() bytes of output have arrived.
     bool waits_for_input(std::string_view shown = {});
 
     // Waits until the program sleeps writing standard output, or polling it
-    // for room, with output this side has not read; where the sleep cannot
-    // be seen, until its output device has no room. False when it ends or
-    // the patience runs out first.
+    // for room, while output that this side has not read is waiting. Where
+    // the sleep cannot be seen, waits until the output device has no room.
+    // Returns false if the program ends or the patience runs out first.
     bool waits_for_output_room();
 
-    // The bytes the output pipe holds when this side does not read; 0 for
-    // a terminal.
+    // Returns how many bytes the output pipe holds while this side does not
+    // read. 0 for a terminal.
     std::size_t output_capacity() const { return output_capacity_; }
 
-    // Closes the input (a pipe's end, or this side's hold on the terminal),
-    // waits for the end of the program, killing it after the patience given,
-    // and reads what it wrote to the end: the output not yet read and how
-    // the program ended.
+    // Closes the input pipe, if the input is a pipe, then waits for the
+    // program to end while reading its output. Kills the program if it runs
+    // past the patience. Returns how the program ended and the output that
+    // written() has not returned. Terminal input stays open: a program
+    // reading the terminal must end on what it was typed.
     Outcome finish();
 
   private:
-    // Takes this side's descriptors.
+    // Takes ownership of the descriptors this side keeps.
     void keep(harness::SessionEnds& ends);
+    // Returns whether the program has taken all the input given to it.
     bool nothing_unread() const;
+    // Reads the output there is now. Returns whether at least size bytes
+    // have arrived that written() has not returned.
     bool shown_arrived(std::size_t size);
-    // Reads what there is now, up to most bytes; false once nothing more
-    // can come.
+    // Reads the output there is now, up to `most` bytes, into into. Returns
+    // false once no more output can come.
     bool drain(std::string& into, std::size_t most = std::numeric_limits<std::size_t>::max());
-    // Reaps the ended or killed program once nothing watches for its end.
+    // Stops watching for the program's end, then reaps it. Requires the
+    // program to have ended or been killed.
     void reap_child(Outcome& outcome);
     void close_descriptors();
 
@@ -105,7 +117,7 @@ class Session {
     int input_watch_ = -1;  // the program's input pipe, to count what is unread
     int output_watch_ = -1; // the program's output pipe, to see it full
     std::size_t output_capacity_ = 0;
-    std::string arrived_; // read ahead of written() to see what was shown
+    std::string arrived_; // output read early, to see the prompt; not yet returned
     std::unique_ptr<harness::ProgramEnd> end_;
     pid_t child_ = -1;
     milliseconds patience_;

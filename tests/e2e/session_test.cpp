@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Both programs run step by step, each answer given only once the program
-// waits for it: on a pseudo-terminal as on a console, with a terminal on one
-// side and a pipe on the other, and on devices that another program left
-// non-blocking. A program waits when it sleeps reading its input, or
-// polling it, with every typed line taken; a console shows each message
-// before that wait, a pipe nothing before the end.
+// waits for it. The streams are a pseudo-terminal, as on a console; a
+// terminal on one side and a pipe on the other; or devices that another
+// program left non-blocking. A program waits when it sleeps reading or
+// polling its input after taking every typed line. On a console, each
+// message appears before that wait; on a pipe, nothing appears before the
+// end.
 #include <unistd.h>
 
 #include <memory>
@@ -34,14 +35,15 @@ class Stepwise : public testing::Test {
 
     void type(const std::string& keys) { session_->type(keys); }
 
-    // An answer and the line end its input device delivers it with.
+    // Types line followed by the line end of the input device: Enter on a
+    // terminal, LF on a pipe.
     void answer(const std::string& line)
     {
         type(line + (streams_.input == Input::terminal ? ENTER : "\n"));
     }
 
-    // The program waits for the next answer and has written exactly shown
-    // since the last look.
+    // Expects the program to wait for the next answer, having written
+    // exactly shown since the last look.
     void expect_waiting(const std::string& shown = "")
     {
         EXPECT_TRUE(session_->waits_for_input(as_written(shown)))
@@ -49,8 +51,8 @@ class Stepwise : public testing::Test {
         EXPECT_EQ(session_->written(), as_written(shown));
     }
 
-    // The program ends with status 0, having written exactly shown since
-    // the last look.
+    // Expects the program to end with status 0, having written exactly
+    // shown since the last look.
     void expect_end(const std::string& shown = "")
     {
         Outcome outcome = session_->finish();
@@ -63,8 +65,9 @@ class Stepwise : public testing::Test {
     std::unique_ptr<Session> session_;
 };
 
-// A whole run answered one line at a time: what a console shows before each
-// answer, with the answer, then what it shows after the last.
+// A whole run answered one line at a time. Each step is what a console
+// shows before an answer, and the answer. last is what it shows after the
+// last answer.
 struct Dialogue {
     const char* name;
     Program program;
@@ -108,9 +111,9 @@ const Channels CHANNELS[] = {
 class EachAnswer : public Stepwise,
                    public testing::WithParamInterface<std::tuple<Dialogue, Channels>> {};
 
-// The program waits for each answer whatever its input is; the output shows
-// each message before that wait on a console, and nothing before the end on
-// a pipe, also when the input is a terminal.
+// The program waits for each answer whatever its input is. On a console, the
+// output shows each message before that wait. On a pipe it shows nothing
+// before the end, even when the input is a terminal.
 TEST_P(EachAnswer, WaitedForAndTaken)
 {
     const auto& [dialogue, channels] = GetParam();
@@ -135,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Stepwise, EachAnswer,
 
 using Pty = Stepwise;
 
-// Ctrl-D on an empty line makes that read return nothing: an empty answer,
-// and the console is read again for the next question.
+// Ctrl-D on an empty line makes that read return nothing. The answer is
+// empty, and the console is read again for the next question.
 TEST_F(Pty, CtrlDGivesAnEmptyAnswerAndTheNextQuestionWaits)
 {
     start(Program::ririvur);
@@ -149,7 +152,7 @@ TEST_F(Pty, CtrlDGivesAnEmptyAnswerAndTheNextQuestionWaits)
     expect_end(last_verdict(JO));
 }
 
-// Ctrl-D after some characters hands them over without a line end; the
+// Ctrl-D after some characters hands them over without a line end. The
 // answer goes on with what is typed next, and a second Ctrl-D ends it.
 TEST_F(Pty, CtrlDInsideALineEndsOnlyThatRead)
 {
@@ -165,7 +168,7 @@ TEST_F(Pty, CtrlDInsideALineEndsOnlyThatRead)
     expect_end(results("0", "0"));
 }
 
-// One read delivers 12, Ctrl-Z, 34 and the line end: the Ctrl-Z drops the
+// One read delivers 12, Ctrl-Z, 34 and the line end. The Ctrl-Z drops the
 // rest of that read, line end included, and the same answer goes on with
 // the next read.
 TEST_F(Pty, QuotedCtrlZCutsOnlyTheReadItCameIn)
@@ -181,7 +184,7 @@ TEST_F(Pty, QuotedCtrlZCutsOnlyTheReadItCameIn)
 }
 
 // The rest of an over-long line is the next answer, taken at once after the
-// next prompt; the pass after that waits for the keyboard.
+// next prompt. The pass after that waits for the keyboard.
 TEST_F(Pty, OverlongLineAnswersTheNextPassAtOnce)
 {
     start(Program::riravurare);
@@ -193,9 +196,10 @@ TEST_F(Pty, OverlongLineAnswersTheNextPassAtOnce)
     expect_end(results("0", "0"));
 }
 
-// Input from a pipe, output to a terminal: a Ctrl-Z ends the input for good,
-// as on any pipe, though the output is a console's. What follows it comes in
-// a later read, which a console's Ctrl-Z would let through.
+// Input from a pipe, output to a terminal. A Ctrl-Z ends the input for good,
+// as on any pipe, even though the output is a console. What follows the
+// Ctrl-Z comes in a later read, which a Ctrl-Z typed on a console would let
+// through.
 struct CtrlZRun {
     const char* name;
     Program program;
@@ -228,11 +232,12 @@ TEST_P(PipeInTerminalOut, CtrlZEndsTheInputForGood)
 INSTANTIATE_TEST_SUITE_P(Mixed, PipeInTerminalOut, testing::ValuesIn(CTRL_Z_RUNS),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Standard output a non-blocking pipe of one page (of the system's size
-// where a pipe's size cannot be set), read a page at a time and only while
-// the program waits for room: its writes keep meeting a full pipe and must
-// wait, and yet every byte arrives and the run succeeds. Three buffers'
-// worth of output, whatever the buffer's size.
+// Standard output is a non-blocking pipe of one page, or of the system's
+// default size where a pipe's size cannot be set. This side reads a page at
+// a time, and only while the program waits for room. So the program's
+// writes keep meeting a full pipe and must wait. Every byte must still
+// arrive and the run must succeed. The output is three output buffers long,
+// whatever the buffer's size.
 TEST(NonBlockingOutput, PipeReadOnlyWhenFullGetsEveryByte)
 {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -253,7 +258,8 @@ TEST(NonBlockingOutput, PipeReadOnlyWhenFullGetsEveryByte)
     EXPECT_EQ(outcome.status(), 0);
     EXPECT_EQ(output.size(), as_written(script.output).size());
     EXPECT_TRUE(output == as_written(script.output)) << "the output differs";
-    // Each page but the last pipe-full is taken only once the program waits.
+    // Every page except the last pipe-full is read only once the program
+    // waits.
     EXPECT_GE(waits + session.output_capacity() / page, output.size() / page)
         << "writes that met no full pipe";
 }

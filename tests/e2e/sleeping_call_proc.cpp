@@ -20,9 +20,9 @@ namespace harness {
 
 namespace {
 
-// The first line of /proc/PID/syscall: the call number and its arguments
-// while the process sleeps, "running" otherwise; empty when it cannot be
-// read.
+// Returns the first line of /proc/PID/syscall, or "" if it cannot be read.
+// While the process sleeps, the line holds the call number and its
+// arguments; otherwise it says "running".
 std::string syscall_line(pid_t pid)
 {
     std::string path = "/proc/" + std::to_string(pid) + "/syscall";
@@ -33,7 +33,8 @@ std::string syscall_line(pid_t pid)
     return text.substr(0, text.find('\n'));
 }
 
-// Copies size bytes at address in process pid to here.
+// Copies size bytes at address in process pid to here. Returns whether all
+// of them were copied.
 bool read_memory(pid_t pid, void* here, unsigned long address, std::size_t size)
 {
     iovec local{here, size};
@@ -41,7 +42,8 @@ bool read_memory(pid_t pid, void* here, unsigned long address, std::size_t size)
     return process_vm_readv(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(size);
 }
 
-// Whether the pollfd array at address in process pid asks for event on fd.
+// Returns whether the pollfd array of count entries at address in process
+// pid asks for event on fd. Arrays longer than 8 entries count as no.
 bool polls_for(pid_t pid, unsigned long address, unsigned long count, int fd, short event)
 {
     pollfd asked[8];
@@ -52,6 +54,8 @@ bool polls_for(pid_t pid, unsigned long address, unsigned long count, int fd, sh
                        [&](const pollfd& p) { return p.fd == fd && (p.events & event) != 0; });
 }
 
+// Returns whether call is the number of poll or ppoll. Some architectures
+// have ppoll only.
 bool is_poll(long call)
 {
 #ifdef SYS_poll
@@ -63,10 +67,10 @@ bool is_poll(long call)
 
 } // namespace
 
-// A system may show a process its own entry and memory and not those of
-// its children (Yama's ptrace_scope 2 or 3): the probe looks at a child, as
-// the harness will. The child, a copy of this process, holds the same value
-// at the same address, and waits until this side closes the pipe.
+// The probe looks at a child, as the harness will. A system may show a
+// process its own /proc entry and memory but not its children's (Yama's
+// ptrace_scope 2 or 3). The child is a copy of this process, so it holds the
+// same value at the same address. It waits until this side closes the pipe.
 bool sleeping_calls_visible()
 {
     Fd read_end, write_end;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Where the system does not show what a process sleeps in: the harness
+// For systems that do not show what a process sleeps in. The harness then
 // infers a wait from the streams instead.
 #include "sleeping_call.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Both programs on standard streams that fail or hold no input: no input at
-// all, input that cannot be read, output that cannot be written, and one
-// line far larger than any buffer.
+// all, input that cannot be read, output that cannot be written, and a
+// single line far larger than any buffer.
 #include <algorithm>
 #include <csignal>
 #include <string>
@@ -19,7 +19,7 @@ const char* program_name(Program program)
     return program == Program::ririvur ? "Ririvur" : "Riravurare";
 }
 
-// Standard input that yields nothing: every read meets the end of input at
+// Standard input that yields nothing. Every read meets the end of input at
 // once, so every answer is empty and neither program waits.
 class StdinFault : public testing::TestWithParam<std::tuple<Program, Input>> {};
 
@@ -74,8 +74,8 @@ const char* output_name(Output output)
     }
 }
 
-// Output that cannot be written: the run must end and fail, silently. A
-// reader that went away may end it by SIGPIPE instead.
+// Output that cannot be written. The run must end and fail, without any
+// message. When the reader has gone away, SIGPIPE may end it instead.
 class StdoutFault : public testing::TestWithParam<std::tuple<Workload, Output>> {};
 
 TEST_P(StdoutFault, RunFails)
@@ -98,11 +98,13 @@ INSTANTIATE_TEST_SUITE_P(Fault, StdoutFault,
                                     output_name(std::get<1>(info.param));
                          });
 
-// Peak memory of a program that holds no more than its fixed buffers.
+// An upper bound for the peak memory of a program that holds no more than
+// its fixed buffers.
 constexpr long SMALL_KB = 2048;
 
-// A line of ones with no line feed, made while it is written, so that
-// neither this process nor the program needs to hold it.
+// Returns a producer of count ones with no line feed. The line is made
+// while it is written, so that neither this process nor the program needs
+// to hold it.
 InputProducer ones(std::size_t count)
 {
     return [count](const InputSink& write) {
@@ -116,12 +118,12 @@ InputProducer ones(std::size_t count)
     };
 }
 
-// A hang guard, not a speed limit: a loaded machine may take many times
-// the second that the line takes on its own.
+// A guard against hangs, not a speed limit. The line takes about a second
+// on an idle machine, and a loaded machine may take many times that.
 constexpr milliseconds HUGE_LINE_TIMEOUT{60000};
 
-// Of riravurare's output only the count and the end are kept: every full
-// pass prints the same three messages.
+// Runs riravurare on count ones. Only the byte count and the end of the
+// output are kept, since every full pass prints the same three messages.
 Outcome reverse_ones(std::size_t count)
 {
     Invocation invocation = run_of(Program::riravurare, Input::pipe, Output::pipe);
@@ -131,7 +133,8 @@ Outcome reverse_ones(std::size_t count)
     return run(invocation);
 }
 
-// The last 4096 bytes of the output for a line whose last pass takes one character.
+// Returns the last 4096 bytes of the output, given the output of one full
+// pass and of the end of the run.
 std::string expected_tail(const std::string& full, const std::string& last)
 {
     std::string tail = last;
@@ -140,8 +143,8 @@ std::string expected_tail(const std::string& full, const std::string& last)
     return tail.substr(tail.size() - 4096);
 }
 
-// 2^28 ones, 2^21 under a wrapper, which runs the program many times
-// slower: both leave one character for the last pass, since 2^7 is 1
+// Returns 2^28, or 2^21 under a wrapper, which runs the program many times
+// slower. Both sizes leave one character for the last pass, since 2^7 is 1
 // modulo 127.
 std::size_t huge_line_size()
 {
@@ -160,10 +163,11 @@ TEST(HugeLineFault, RiravurareTakesItInPassesWithConstantMemory)
     EXPECT_EQ(outcome.output_size, (size / 127) * full.size() + last.size());
     EXPECT_EQ(outcome.output, expected_tail(full, last));
 
-    // A wrapper's own memory would hide the program's, and a sanitizer's
-    // runtime has memory of its own, which grows with the calls made (fake
-    // stacks taken in turn): the program's alone is measured in a plain
-    // build. A line of 1 MiB already fills every buffer the program has.
+    // Memory is measured only in a plain build. A wrapper's own memory would
+    // hide the program's. A sanitizer's runtime has memory of its own, which
+    // grows with the calls made (it takes fake stacks in turn). A line of
+    // 1 MiB already fills every buffer the program has, so a larger line
+    // must not need more.
     if (!wrapped() && !sanitized()) {
         Outcome small = reverse_ones(std::size_t(1) << 20);
         EXPECT_LE(outcome.max_rss_kb, small.max_rss_kb + 256)

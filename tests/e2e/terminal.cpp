@@ -9,8 +9,8 @@ namespace harness {
 
 namespace {
 
-// Signal keys stay on as on a real console: only a Ctrl-Z quoted with
-// Ctrl-V reaches the program as a byte.
+// Returns the console settings. Signal keys stay on, as on a real console,
+// so a Ctrl-Z reaches the program as a byte only when quoted with Ctrl-V.
 termios console_settings()
 {
     termios settings{};
@@ -34,8 +34,9 @@ termios console_settings()
 
 } // namespace
 
-// POSIX's way, the same on every system: a master, its slave unlocked and
-// opened by name, not as this process's controlling terminal.
+// Uses the POSIX calls, which work the same on every system. The slave is
+// unlocked and opened by name, and does not become this process's
+// controlling terminal.
 void open_terminal(Fd& master, Fd& slave)
 {
     master.reset(posix_openpt(O_RDWR | O_NOCTTY));

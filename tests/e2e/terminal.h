@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Pseudo-terminals made as a console is set: line editing and its
+// Opens pseudo-terminals set up like a console: line editing and its
 // extensions on, echo and output processing off.
 #pragma once
 
@@ -7,8 +7,8 @@
 
 namespace harness {
 
-// Opens a pseudo-terminal, both sides close-on-exec, with the settings the
-// Session's comment gives.
+// Opens a pseudo-terminal with both sides close-on-exec. The settings are
+// described above the Session class (session.h).
 void open_terminal(Fd& master, Fd& slave);
 
 } // namespace harness

@@ -1,31 +1,33 @@
 // SPDX-License-Identifier: MIT
-// Loaded in front of the C library by the dynamic linker: read() on standard input
-// and write() on standard output fail with EINTR and move fewer bytes than
-// asked, as slow devices and signals make them do, so that the programs'
-// retry loops run on demand. On a descriptor left non-blocking they also
-// find the device not ready (EAGAIN), as when the other side lags behind,
-// and the poll() the program then waits in is cut short by EINTR, as by a
-// signal. Other descriptors pass through untouched.
+// A shim that the dynamic linker loads ahead of the C library, so that the
+// programs' retry loops run on demand. read() on standard input and write()
+// on standard output fail with EINTR, or move fewer bytes than asked, as
+// signals and slow devices make them do. On a non-blocking descriptor they
+// can also fail with EAGAIN, as when the other side lags behind, and the
+// poll() that the program then waits in fails with EINTR, as if a signal
+// came. Calls on other descriptors pass through untouched.
 //
 // Settings, from the environment (unset means 0):
 //   FAULT_READ_EINTR, FAULT_WRITE_EINTR  how many calls fail with EINTR
 //   FAULT_READ_EAGAIN, FAULT_WRITE_EAGAIN
 //                                        how many calls on a non-blocking
 //                                        descriptor then fail with EAGAIN
-//   FAULT_POLL_EINTR                     how many polls of standard input
-//                                        or output fail with EINTR
-//   FAULT_EINTR_SPACING                  real calls let through between two
+//   FAULT_POLL_EINTR                     how many polls of standard input,
+//                                        and as many of standard output,
+//                                        fail with EINTR
+//   FAULT_EINTR_SPACING                  calls let through between two
 //                                        failures (0: the first calls fail)
 //   FAULT_READ_MAX, FAULT_WRITE_MAX      most bytes one call moves (0: any)
-//   FAULT_LOG                            file that receives, at exit, what was
-//                                        done, so a test can tell the shim
-//                                        was in effect, and when
+//   FAULT_LOG                            file that receives the log at exit,
+//                                        so that a test can tell the shim
+//                                        was in effect, and when it struck
 //
-// The log counts, for each kind of call, the calls, those interrupted, those
-// shortened and those not ready, and how many were hit before the last call
-// of the other kind: a write hit before the last read was hit while the
-// program was still reading, so the faults did not all fall on the final
-// flush. Polls of input and of output are counted apart.
+// The log has a line for each kind of call. It counts the calls, and those
+// interrupted, shortened and not ready. For reads and writes it also counts
+// those hit (interrupted or shortened) before the last call of the other
+// kind. A write hit before the last read was hit while the program was still
+// reading, so the faults did not all fall on the final flush. Polls of input
+// and of output are counted apart.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -44,20 +46,22 @@ long setting(const char* name)
 }
 
 struct Faults {
-    long interruptions; // still to inject
-    long not_ready_calls;
-    long spacing;
-    std::size_t most_bytes;
+    long interruptions;     // how many calls to fail with EINTR
+    long not_ready_calls;   // how many calls to fail with EAGAIN
+    long spacing;           // calls let through between two failures
+    std::size_t most_bytes; // most bytes one call moves; 0: no limit
     long calls = 0;
     long interrupted = 0;
     long not_ready = 0;
     long shortened = 0;
-    long hit_before_last_other = 0; // interrupted or shortened before the other kind's last call
+    long hit_before_last_other = 0; // hit() as it was at the other kind's last call
 
+    // Returns how many calls were interrupted or shortened.
     long hit() const { return interrupted + shortened; }
 
-    // The error the call at hand fails with, or 0 to let it through; only a
-    // non-blocking descriptor can be not ready.
+    // Counts a call, and returns the error it must fail with, or 0 to let it
+    // through. Interruptions come first. EAGAIN comes only on a non-blocking
+    // descriptor.
     int error_of_next(bool nonblocking)
     {
         long index = calls++;
@@ -74,7 +78,7 @@ struct Faults {
         return 0;
     }
 
-    // How many of size bytes the call that was let through may move.
+    // Returns how many of size bytes a call that is let through may move.
     std::size_t limit(std::size_t size)
     {
         if (most_bytes == 0 || size <= most_bytes)
@@ -84,6 +88,8 @@ struct Faults {
     }
 };
 
+// Returns the faults that the settings of these names ask for. A null name
+// counts as an unset setting.
 Faults make_faults(const char* eintr, const char* eagain, const char* most)
 {
     return Faults{setting(eintr), setting(eagain), setting("FAULT_EINTR_SPACING"),
@@ -103,8 +109,8 @@ Faults& write_faults()
     return faults;
 }
 
-// Polls of standard input and of standard output, each with its own
-// interruptions.
+// Returns the faults for polls of standard input, or of standard output.
+// Each gets FAULT_POLL_EINTR interruptions of its own.
 Faults& poll_faults(bool input)
 {
     static Faults for_input = make_faults("FAULT_POLL_EINTR", nullptr, nullptr);
@@ -112,6 +118,7 @@ Faults& poll_faults(bool input)
     return input ? for_input : for_output;
 }
 
+// Returns whether O_NONBLOCK is set on fd.
 bool is_nonblocking(int fd)
 {
     int flags = fcntl(fd, F_GETFL);
@@ -140,6 +147,8 @@ PollCall real_poll()
     return call;
 }
 
+// Writes the log to FAULT_LOG, if it is set, as the program exits. Uses the
+// real write(), so that writing the log is not counted.
 __attribute__((destructor)) void write_log()
 {
     const char* path = std::getenv("FAULT_LOG");
@@ -166,7 +175,8 @@ __attribute__((destructor)) void write_log()
     close(fd);
 }
 
-// Whether events asks about standard input or output, and which.
+// Returns whether events includes standard input or output. Sets input to
+// say which; the first such entry decides.
 bool polls_standard_stream(const pollfd* events, nfds_t count, bool& input)
 {
     for (nfds_t k = 0; k < count; ++k)
@@ -184,6 +194,7 @@ extern "C" ssize_t read(int fd, void* bytes, std::size_t size)
     if (fd != STDIN_FILENO)
         return real_read()(fd, bytes, size);
     Faults& faults = read_faults();
+    // This read may be the last, so record how many writes were hit so far.
     write_faults().hit_before_last_other = write_faults().hit();
     if (int error = faults.error_of_next(is_nonblocking(fd))) {
         errno = error;
@@ -197,6 +208,7 @@ extern "C" ssize_t write(int fd, const void* bytes, std::size_t size)
     if (fd != STDOUT_FILENO)
         return real_write()(fd, bytes, size);
     Faults& faults = write_faults();
+    // This write may be the last, so record how many reads were hit so far.
     read_faults().hit_before_last_other = read_faults().hit();
     if (int error = faults.error_of_next(is_nonblocking(fd))) {
         errno = error;

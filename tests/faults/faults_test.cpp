@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Both programs under the fault shim: reads and writes interrupted by EINTR
-// and cut short must change nothing in what the programs write, and the run
-// must still succeed. Each case is compared with the same program on the same
-// input and channels without the shim. The faults must land while the
-// program still reads and writes, not only at its start and its final
-// flush: the inputs are sized from the buffers, and the shim's log says
-// when its faults fell. On pipes left non-blocking, the waits in poll() that
-// reads and writes then need are cut short by the shim, and must change
-// nothing either. FAULTS_RIRIVUR and FAULTS_RIRAVURARE name other builds of
-// the programs, linked dynamically, to run instead.
+// Both programs under the fault shim (fault_shim.cpp). Reads and writes that
+// are interrupted by EINTR or cut short must not change the output, and the
+// run must still succeed. Each case is compared with a run of the same
+// program on the same input and channels without the shim.
+//
+// The faults must fall while the program is still reading and writing, not
+// only at its start and its final flush. The inputs are sized from the
+// buffers for that, and the shim's log shows when its faults fell.
+//
+// On pipes left non-blocking, the shim also interrupts the poll() waits that
+// reads and writes then need. These must not change the output either.
+//
+// FAULTS_RIRIVUR and FAULTS_RIRAVURARE name other builds of the programs to
+// run instead. They must be linked dynamically.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -34,22 +38,24 @@ struct Program {
     const char* name;
     const char* path;
     std::string input;
-    // To a file or a pipe it writes only at its end, after its last read.
+    // True if, to a file or a pipe, it writes only at its end, after its
+    // last read.
     bool writes_only_at_end;
 };
 
-// CR LF line ends, so that reads cut to a few bytes split them: the CR of the
-// quantity line (offset 11) is the last byte of a 2-byte and of a 3-byte read,
-// and a reader that took it for a character would reject the quantity.
+// Returns ririvur's input. Its lines end in CR LF, so that short reads split
+// them. The CR of the quantity line, at offset 11, is the last byte of a read
+// when reads are cut to 2 or to 3 bytes. A reader that took that CR for a
+// character would reject the quantity.
 std::string dialogue_input()
 {
     return "kenyer\r\n1.5\r\n52\r\n";
 }
 
-// Enough passes for the input to fill the read chunk twice and the output
-// the output buffer twice, so that reads and writes are cut and interrupted
-// in the middle of the run, whatever the sizes of the buffers. Each line is
-// as long as an answer can be: a number behind white space.
+// Returns riravurare's input: enough passes to fill the input chunk twice
+// and the output buffer twice, whatever their sizes. Reads and writes are
+// then cut and interrupted in the middle of the run. Each line is as long as
+// an answer can be: spaces, then a number.
 std::string reverser_input()
 {
     const auto line_length = static_cast<std::size_t>(LINE_BUFFER_SIZE - 1);
@@ -63,8 +69,9 @@ std::string reverser_input()
     return input + "0\r\n";
 }
 
-// The program built beside the tests, or the one that setting names: a
-// sanitizer build's, say, whose programs this suite runs as built here.
+// Returns the path in the environment variable setting, or built if it is
+// unset or empty. This lets the suite built here run another build's
+// programs, such as the sanitizer build's.
 const char* chosen(const char* setting, const char* built)
 {
     const char* path = std::getenv(setting);
@@ -103,8 +110,8 @@ void PrintTo(const Faults& faults, std::ostream* out)
     *out << faults.name;
 }
 
-// What the shim did to one kind of call, from its log: each count by its
-// name, 0 for one not logged.
+// What the shim did to one kind of call, read from its log. A count that
+// the log does not give reads as 0.
 struct Tally {
     std::map<std::string, long> counts;
 
@@ -115,6 +122,8 @@ struct Tally {
     }
 };
 
+// Returns the counts on the log's line for call ("read", "write",
+// "poll_input" or "poll_output").
 Tally tally_of(const std::string& log, const std::string& call)
 {
     std::istringstream lines(log);
@@ -133,6 +142,7 @@ Tally tally_of(const std::string& log, const std::string& call)
     return tally;
 }
 
+// Returns a log path that no other run of this process uses.
 std::filesystem::path unique_log_path()
 {
     static int runs = 0;
@@ -140,11 +150,13 @@ std::filesystem::path unique_log_path()
            ("fault_log." + std::to_string(getpid()) + "." + std::to_string(++runs));
 }
 
-// Standard input and output both through a pipe, both through a file, or
-// input through a pipe and output to a terminal, where every message is a
-// write of its own.
+// How standard input and output are connected: both through pipes, both
+// through files, or input through a pipe and output to a terminal. On a
+// terminal every message is a write of its own.
 enum class Channel { pipe, file, terminal };
 
+// Runs the program at path on input through channel, with the settings in
+// environment added.
 Outcome run_program(const char* path, const std::string& input, Channel channel,
                     const std::vector<std::string>& environment)
 {
@@ -169,13 +181,14 @@ void PrintTo(Channel channel, std::ostream* out)
     *out << channel_name(channel);
 }
 
-// A program run under the shim, which logs to a file of the test's own.
+// Runs programs under the shim, which logs to a file of this test's own.
 class Shimmed {
   protected:
-    // The shim's settings, the dynamic linker's (as the configure step found
-    // them: macOS's binds a call to the library it was linked against unless
-    // told to look every symbol up in load order), its log file, and a
-    // sanitizer runtime told not to object to a library loaded in front of it.
+    // Returns the environment for a run under the shim: the fault settings,
+    // the dynamic linker's settings that load the shim, the log file, and an
+    // option that stops a sanitizer's runtime objecting to a library loaded
+    // ahead of it. The linker settings are those the configure step found;
+    // macOS needs a second one to look every symbol up in load order.
     std::vector<std::string> shim_environment(const std::vector<std::string>& settings) const
     {
         std::vector<std::string> environment = settings;
@@ -211,7 +224,8 @@ TEST_P(UnderFaults, OutputAndStatusAsWithoutFaults)
     EXPECT_EQ(faulty.output.size(), plain.output.size());
     EXPECT_TRUE(faulty.output == plain.output) << "the output differs";
 
-    // Without this the shim could have been left out and the case pass.
+    // Without this check, the case would pass even if the shim had not been
+    // loaded.
     std::string log = file_contents(log_path);
     Tally reads = tally_of(log, "read");
     Tally writes = tally_of(log, "write");
@@ -219,8 +233,8 @@ TEST_P(UnderFaults, OutputAndStatusAsWithoutFaults)
         EXPECT_EQ(tally["interrupted"] > 0, faults.interrupts) << log;
         EXPECT_EQ(tally["shortened"] > 0, faults.shortens) << log;
     }
-    // Without this every fault could fall on the first reads and the final
-    // flush, where the program neither reads nor writes any more.
+    // Without this check, every fault could fall on the first reads and the
+    // final flush, and none in the middle of the run.
     EXPECT_GT(reads["before_last_write"], 0) << "no read hit before the last write\n" << log;
     if (channel == Channel::terminal || !program.writes_only_at_end) {
         EXPECT_GT(writes["before_last_read"], 0) << "no write hit before the last read\n" << log;
@@ -239,12 +253,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, UnderFaults,
                                                           Channel::terminal)),
                          case_name);
 
-// Standard input or output a pipe left non-blocking, as another program
-// sharing it can leave it: a read or write that finds the pipe not ready
-// waits in poll(), and a poll cut short by a signal must go on waiting, not
-// end the input or drop the output. The shim makes every other read or
+// Standard input or output is a pipe left non-blocking, as another program
+// sharing it may leave it. A read or write that finds the pipe not ready
+// waits in poll(). A poll cut short by a signal must go on waiting: it must
+// not end the input or drop output. The shim makes every other read or
 // write on such a pipe find it not ready, as when the other side lags
-// behind, and cuts every other poll short; the polls it lets through wait
+// behind, and interrupts every other poll. The polls it lets through wait
 // for real while the pipe is empty or full.
 struct NonBlockingEnds {
     const char* name;
@@ -294,7 +308,8 @@ TEST_P(WaitingOnNonBlockingPipes, InterruptedPollsChangeNothing)
     EXPECT_EQ(faulty.output.size(), plain.output.size());
     EXPECT_TRUE(faulty.output == plain.output) << "the output differs";
 
-    // Without this the program could have passed without ever waiting.
+    // Without this check, the case would pass even if the program never
+    // waited.
     std::string log = file_contents(log_path);
     if (ends.input) {
         EXPECT_GT(tally_of(log, "read")["not_ready"], 0) << log;

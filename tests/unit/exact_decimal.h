@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Exact decimal texts of binary fractions, for test inputs that sit on, or
-// one decimal unit beside, the points where a rounding changes its result.
+// Exact decimal texts of binary fractions. Tests use them to build inputs
+// that sit exactly on a point where rounding changes its result, or one
+// unit of the last digit beside it.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,7 @@ using Decimal = std::vector<std::uint32_t>;
 
 constexpr std::uint32_t LIMB_BASE = 1000000000;
 
+// Multiplies n by factor in place.
 inline void multiply(Decimal& n, std::uint32_t factor)
 {
     std::uint64_t carry = 0;
@@ -28,6 +30,7 @@ inline void multiply(Decimal& n, std::uint32_t factor)
         n.push_back(static_cast<std::uint32_t>(carry % LIMB_BASE));
 }
 
+// Returns the decimal digits of n. Requires n to have at least one limb.
 inline std::string digits_of(const Decimal& n)
 {
     std::string text = std::to_string(n.back());
@@ -38,8 +41,9 @@ inline std::string digits_of(const Decimal& n)
     return text;
 }
 
-// The exact decimal text of mantissa * 2^exponent: its digits, with a point
-// and the fraction digits when it has any ("0.5" for 1, -1; "1" for 2, -1).
+// Returns the exact decimal text of mantissa * 2^exponent. A point and the
+// fraction digits follow only when there is a fraction: (1, -1) gives "0.5"
+// and (2, -1) gives "1".
 inline std::string dyadic_text(std::uint64_t mantissa, int exponent)
 {
     for (; exponent < 0 && mantissa != 0 && mantissa % 2 == 0; ++exponent)
@@ -49,7 +53,9 @@ inline std::string dyadic_text(std::uint64_t mantissa, int exponent)
         n.push_back(static_cast<std::uint32_t>(mantissa % LIMB_BASE));
     if (n.empty())
         return "0";
-    // Whole powers at a time: 2^29 and 5^13 keep each product within 64 bits.
+    // Multiplies by several powers at a time. Factors up to 2^29 and 5^13
+    // keep each product within 64 bits. A negative exponent multiplies by
+    // 5^-exponent, since x / 2^k is x * 5^k / 10^k.
     std::uint32_t base = exponent >= 0 ? 2 : 5;
     int step = exponent >= 0 ? 29 : 13;
     for (int count = exponent >= 0 ? exponent : -exponent; count > 0; count -= step) {
@@ -68,7 +74,8 @@ inline std::string dyadic_text(std::uint64_t mantissa, int exponent)
     return text;
 }
 
-// The 53-bit mantissa m and exponent e of a positive normal double m * 2^e.
+// Splits a positive normal double into its 53-bit mantissa m and exponent
+// e, so that the value is m * 2^e.
 inline void split(double value, std::uint64_t& mantissa, int& exponent)
 {
     std::uint64_t bits;
@@ -77,7 +84,7 @@ inline void split(double value, std::uint64_t& mantissa, int& exponent)
     exponent = static_cast<int>(bits >> 52) - 1075;
 }
 
-// The exact decimal text of a positive normal double.
+// Returns the exact decimal text of a positive normal double.
 inline std::string exact_text(double value)
 {
     std::uint64_t mantissa;
@@ -86,8 +93,8 @@ inline std::string exact_text(double value)
     return dyadic_text(mantissa, exponent);
 }
 
-// The exact decimal text of the point halfway between a positive normal
-// double and the next double up.
+// Returns the exact decimal text of the point halfway between a positive
+// normal double and the next double up.
 inline std::string halfway_above(double value)
 {
     std::uint64_t mantissa;
@@ -96,9 +103,11 @@ inline std::string halfway_above(double value)
     return dyadic_text(2 * mantissa + 1, exponent - 1);
 }
 
-// text (digits, optionally a point and digits) padded with fraction zeros to
-// length characters, then one unit of its last digit added (direction +1) or
-// taken away (-1), carrying or borrowing as far as needed.
+// Returns text padded with fraction zeros to length characters, with one
+// unit of its last digit then added (direction +1) or taken away (-1).
+// text is digits, optionally followed by a point and more digits. The carry
+// or borrow goes as far as needed. Requires text to be above zero when
+// direction is -1.
 inline std::string nudge_last_digit(std::string text, std::size_t length, int direction)
 {
     if (text.find('.') == std::string::npos)

@@ -1,31 +1,33 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The Windows programs on a Windows console under Wine, typed at as a person
-would, and on the kinds of pipe that only Windows has.
+"""Console tests of the Windows programs under Wine: on a Windows console,
+typed at as a person would, and on the kinds of pipe that only Windows has.
 
-Each case runs console_driver.exe in a pseudo-terminal of its own: Wine gives
-it a real Windows console drawn on that terminal, and the driver starts the
-program on the console or on pipes it makes, types keys into the console,
-writes the program's input pipe and collects its output pipe (see the
-driver's own description of its commands). What the program shows is read
-from the terminal: its text is looked for whole, in order, in what the
-terminal received, with Wine's control sequences and carriage returns taken
-out and the program's tabs laid out as the console does.
+Each case runs console_driver.exe in a pseudo-terminal of its own. Wine gives
+the driver a real Windows console, drawn on that terminal. The driver starts
+the program on the console or on pipes it makes, types keys into the
+console, writes the program's input pipe and collects its output pipe (its
+source lists its commands). What the program shows is read from the
+terminal. Wine's control sequences and carriage returns are removed, tabs
+are expanded as the console does, and each expected text is then looked for
+whole, in order.
 
-Each step waits for an event (the text on the screen, the keys taken by a
-read, the input pipe drained, the program's end), and a step that sees none
-within PATIENCE seconds fails. The one clock is QUIET_MS, given to a program
-to show that it waits where nothing else can show it.
+Each step waits for an event: the text on the screen, the keys taken by a
+read, the input pipe drained, or the program's end. A step that sees none
+within PATIENCE seconds fails. The only fixed delay is QUIET_MS: where
+nothing else can show that a program waits, it is given QUIET_MS to end,
+and must not.
 
 Usage: console_cases.py DRIVER RIRIVUR RIRAVURARE NATIVE_RIRAVURARE
-The first three are the .exe files, the last is the Linux build of
-riravurare, whose output on the same bytes is what a pipe case expects.
-Run it as tests/wine/run does, with one wineserver kept up for the prefix
-and the prefix booted: a server that starts for a case boots Wine's
-services beside it, and under load a case may then lose its first screen.
-CONSOLE_CASES=TEXT runs only the cases whose names hold TEXT.
-Prints "ok   NAME" or "FAIL NAME" and why for each case, then
-"console: N passed, N failed"; the status is 1 when any case failed.
+The first three are .exe files. The last is the Linux build of riravurare:
+a pipe case expects its output on the same bytes.
+Run this as tests/wine/run does, with the prefix booted and one wineserver
+kept up for it. A server that starts for a single case boots Wine's
+services beside it, and under load the case may then lose its first screen.
+CONSOLE_CASES=TEXT runs only the cases whose names contain TEXT.
+For each case, prints "ok   NAME", or "FAIL NAME" and the reason. Then
+prints "console: N passed, N failed". The exit status is 1 if any case
+failed.
 """
 import fcntl
 import os
@@ -41,8 +43,8 @@ import time
 
 PATIENCE = 30.0
 
-# Long enough for a program that ends instead of waiting to show it; a
-# program that waits passes whatever the time.
+# Long enough to see a program end that should have waited. A program that
+# waits passes however slow the machine.
 QUIET_MS = 200
 
 TITLE = "\tRirivurszamlalo program\n\nAdja meg az etel nevet!\n"
@@ -70,8 +72,8 @@ class Failure(Exception):
 
 
 class Screen:
-    """What the terminal received, read as it comes; expect() finds texts in
-    order, each after the one found before it."""
+    """Collects what the terminal receives, as it arrives. expect() finds
+    texts in order, each after the one found before it."""
 
     def __init__(self, master):
         self.master = master
@@ -85,7 +87,7 @@ class Screen:
         while True:
             try:
                 data = os.read(self.master, 4096)
-            except OSError:  # every writer has gone
+            except OSError:  # EIO: every writer has closed the terminal
                 data = b""
             with self.changed:
                 if not data:
@@ -96,11 +98,14 @@ class Screen:
                 self.changed.notify_all()
 
     def text(self):
+        """The text received so far, without control sequences or CRs."""
         with self.changed:
             raw = bytes(self.received)
         return CONTROL.sub(b"", raw).replace(b"\r", b"").decode("latin-1")
 
     def expect(self, text):
+        """Waits until text appears after the last text found. Raises Failure
+        if the terminal closes or PATIENCE passes first."""
         wanted = text.expandtabs(8)
         deadline = time.monotonic() + PATIENCE
         with self.changed:
@@ -120,12 +125,13 @@ class Screen:
                 self.changed.wait(left)
 
     def shows(self, text):
+        """Whether text appears anywhere in what was received."""
         return text.expandtabs(8) in self.text()
 
 
 class Driver:
-    """console_driver.exe in a pseudo-terminal of its own: commands on its
-    standard input, answers from its standard error."""
+    """Runs console_driver.exe in a pseudo-terminal of its own. Commands go
+    to its standard input; answers come from its standard error."""
 
     def __init__(self, wine, driver):
         master, slave = os.openpty()
@@ -151,7 +157,9 @@ class Driver:
         return self.answer(line)
 
     def answer(self, line):
-        """The next answer line; the driver's own waits end within PATIENCE."""
+        """Returns the next answer line. Raises Failure on an error or a
+        timeout. Waits a little longer than PATIENCE, since the driver's own
+        waits end within PATIENCE."""
         try:
             answer = self.answers.get(timeout=PATIENCE + 10)
         except queue.Empty:
@@ -168,8 +176,8 @@ class Driver:
             raise Failure(f"start: {answer}")
 
     def type(self, keys, last=False):
-        """Types keys; unless they are the last the program reads, it must
-        still be there afterwards, waiting in a read."""
+        """Types keys. Unless they are the last keys the program reads, the
+        program must then be waiting in a read again."""
         answer = self.command("type " + keys.encode("latin-1").hex())
         if answer != "typed" and not last:
             raise Failure(f"after typing {keys!r} the program {answer}, it did not wait")
@@ -180,7 +188,8 @@ class Driver:
             raise Failure(f"write: {answer}")
 
     def finish(self):
-        """The program's exit status and what its output pipe brought."""
+        """Returns the program's exit status and the bytes from its output
+        pipe."""
         status = self.command("finish")
         output = self.answer("finish")
         if not status.startswith("status ") or not output.startswith("output"):
@@ -225,8 +234,8 @@ class Cases:
         self.native = native
 
     def native_output(self, data):
-        """What the Windows riravurare must write for input data: the Linux
-        build's output with its line ends as CR LF."""
+        """Returns what the Windows riravurare must write for input data:
+        the Linux build's output, with CR LF line ends."""
         out = subprocess.run([self.native], input=data, stdout=subprocess.PIPE, check=True).stdout
         return out.replace(b"\n", b"\r\n")
 
@@ -244,8 +253,8 @@ class Cases:
         calories_end_the_dialogue(d)
 
     def riravurare_ctrl_z_mid_line_cuts_only_its_read(self, d):
-        """One read brings 12, Ctrl-Z, 34, CR LF, the next 5, CR LF: one
-        answer, 125."""
+        """One read brings 12, Ctrl-Z, 34 and CR LF; the next brings 5 and
+        CR LF. The Ctrl-Z drops the rest of its read, so the answer is 125."""
         d.start("console", "console", self.riravurare)
         d.screen.expect(PROMPT)
         d.type("12" + CTRL_Z + "34" + ENTER)
@@ -262,8 +271,8 @@ class Cases:
         calories_end_the_dialogue(d)
 
     def ririvur_ctrl_z_inside_a_quantity(self, d):
-        """2, Ctrl-Z, Enter, then .5, Enter is one answer, 2.5: not
-        acceptable. Had the Ctrl-Z ended the answer, 2 would be."""
+        """2, Ctrl-Z, Enter, then .5, Enter is one answer: 2.5, which is not
+        acceptable. Had the Ctrl-Z ended the answer, 2 would have been."""
         self.ririvur_to_the_quantity(d)
         d.type("2" + CTRL_Z + ENTER)
         d.type(".5" + ENTER)
@@ -271,8 +280,8 @@ class Cases:
         calories_end_the_dialogue(d)
 
     def ririvur_long_food_name_answers_the_quantity(self, d):
-        """A 130-character line: its last 3 characters are the quantity
-        answer, judged at once, with nothing more typed."""
+        """A 130-character line. Its last 3 characters answer the quantity,
+        which is judged at once, with nothing more typed."""
         d.start("console", "console", self.ririvur)
         d.screen.expect(TITLE)
         d.type("a" * 127 + "1.5" + ENTER)
@@ -282,11 +291,11 @@ class Cases:
         expect_end(d)
 
     def riravurare_console_input_pipe_output(self, d):
-        """With the output a pipe nothing goes out while the program waits
-        for the console, and everything at its end."""
+        """With output to a pipe, nothing goes out while the program waits
+        for the console. Everything goes out at its end."""
         d.start("console", "pipe", self.riravurare)
         d.type("123" + ENTER)
-        d.type("0")  # taken only by a waiting read: the first pass is over
+        d.type("0")  # only a waiting read takes it, so the first pass is over
         received = d.command("received")
         if received != "received 0":
             raise Failure(f"output before the end: {received}")
@@ -296,8 +305,8 @@ class Cases:
             raise Failure("the program's text is on the screen")
 
     def riravurare_message_longer_than_a_read(self, d):
-        """A 70,000-character line as one message: reads of it end in
-        ERROR_MORE_DATA until the last; 553 passes in all."""
+        """A 70,000-character line as one message. Every read of it but the
+        last ends in ERROR_MORE_DATA. 553 passes in all."""
         messages = [b"1" * 70000 + b"\n", b"0\n"]
         d.start("message", "pipe", self.riravurare)
         for message in messages:
@@ -309,8 +318,8 @@ class Cases:
         expect_end(d, expected)
 
     def riravurare_empty_message_is_no_end(self, d):
-        """An empty message is a read of 0 bytes, not the end of the input,
-        and a line may span messages: 12, nothing, 34 is one answer."""
+        """An empty message is a read of 0 bytes, not the end of the input.
+        A line may span messages: 12, nothing, 34 is one answer."""
         messages = [b"12", b"", b"34\n", b"0\n"]
         d.start("message", "pipe", self.riravurare)
         for message in messages:
@@ -318,9 +327,10 @@ class Cases:
         expect_end(d, self.native_output(b"".join(messages)))
 
     def riravurare_waits_on_an_empty_no_wait_pipe(self, d):
-        """A line that comes in two writes. The read after the first finds
-        the pipe empty: it follows the read that emptied it at once, while
-        the rest is written only after that read is seen to be over."""
+        """A line that comes in two writes. The rest is written only once the
+        program's first read is seen to be over, so the read that follows
+        finds the pipe empty. The program must wait, not take the empty pipe
+        for the end."""
         d.start("nowait", "pipe", self.riravurare)
         d.write(b"12")
         if d.command("drained") != "drained":
@@ -329,9 +339,9 @@ class Cases:
         expect_end(d, self.native_output(b"1234\n0\n"))
 
     def riravurare_waits_for_the_client_of_a_listening_pipe(self, d):
-        """Standard input the server end of a named pipe that no client has
-        opened yet. A read that finds it so leaves no trace, so the program
-        is given QUIET_MS after its prompt to show that it does not end."""
+        """Standard input is the server end of a named pipe that no client
+        has opened yet. A read that meets it leaves nothing to watch for, so
+        the program is given QUIET_MS after its prompt and must not end."""
         d.start("listening", "console", self.riravurare)
         d.screen.expect(PROMPT)
         if d.command(f"quiet {QUIET_MS}") != "running":
@@ -343,8 +353,8 @@ class Cases:
 
     def riravurare_full_no_wait_pipe_output(self, d):
         """Output into a no-wait pipe smaller than one write of the program,
-        read by a reader that reads only what it sees waiting: every byte
-        arrives and the status is 0."""
+        read by a reader that reads only what it sees waiting. Every byte
+        must arrive and the status must be 0."""
         data = b"".join(str(k * 7919).encode() + b"\n" for k in range(1, 40)) + b"0\n"
         d.start("pipe", "nowait", self.riravurare)
         d.write(data)

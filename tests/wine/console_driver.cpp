@@ -1,27 +1,30 @@
 // SPDX-License-Identifier: MIT
-// The Windows side of the console tests under Wine: starts one program on
-// this process's console or on pipes of a given kind, types keys into the
-// console as a person would, writes the program's input pipe and collects its
-// output pipe. Commands come one a line on standard input, and each gets one
-// answer line on standard error; standard output is the console, whose
-// screen the test reads from the pseudo-terminal Wine draws it on.
+// The Windows side of the console tests under Wine. Starts one program on
+// this process's console or on pipes of a given kind. Types keys into the
+// console as a person would, writes the program's input pipe, and collects
+// its output pipe. Commands come one per line on standard input, and each
+// gets one answer line on standard error. Standard output is the console;
+// the test reads its screen from the pseudo-terminal that Wine draws it on.
 //
 //   start IN OUT PATH  IN: console, pipe, nowait, message or listening;
 //                      OUT: console, pipe or nowait          -> started
 //   type HEX           a key press and release for each byte; waits until
 //                      a read of the program has taken them  -> typed | ended
-//   write HEX          one write, one message on a message pipe -> written
+//   write HEX          the bytes in one write (one message on a
+//                      message pipe)                         -> written
 //   drained            waits until the program has read all that was
 //                      written to a pipe                      -> drained | ended
 //   quiet MS           gives the program MS ms to end         -> running | ended
 //   connect            opens the client end of a listening pipe -> connected
 //   close              closes this end of the input pipe     -> closed
 //   received           the count of output bytes so far      -> received N
-//   finish             waits for the program to end          -> status N,
-//                      then output HEX
+//   finish             closes the input and waits for the program
+//                      to end                                -> status N,
+//                                                               then output HEX
 //
-// Anything that goes wrong is answered "error WHAT"; a wait that outlasts
-// PATIENCE_MS is answered "timeout" and ends the program.
+// Anything that goes wrong is answered "error WHAT". A wait that outlasts
+// PATIENCE_MS is answered "timeout". finish then terminates the program;
+// otherwise it is terminated when the commands end.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -36,9 +39,9 @@ namespace {
 
 constexpr DWORD PATIENCE_MS = 30000;
 
-// Smaller than a write of the programs, so that under Wine, where a no-wait
-// pipe takes a write whole or not at all, their first write into it takes
-// nothing unless a read is waiting for it.
+// Smaller than any write of the programs. Under Wine a no-wait pipe takes a
+// write whole or not at all, so the programs' first write into it takes
+// nothing unless a read is waiting.
 constexpr DWORD SMALL_PIPE_SIZE = 256;
 
 struct Session {
@@ -56,6 +59,7 @@ struct Session {
 
 Session session;
 
+// Writes line and a line feed to standard error, where answers go.
 void answer(const std::string& line)
 {
     std::string text = line + "\n";
@@ -64,6 +68,7 @@ void answer(const std::string& line)
               nullptr);
 }
 
+// Returns bytes as lowercase hexadecimal, two digits per byte.
 std::string to_hex(const std::string& bytes)
 {
     static const char digits[] = "0123456789abcdef";
@@ -76,6 +81,8 @@ std::string to_hex(const std::string& bytes)
     return text;
 }
 
+// Returns the value of a lowercase hexadecimal digit, or -1 for any other
+// character.
 int hex_value(char digit)
 {
     if (digit >= '0' && digit <= '9')
@@ -85,6 +92,8 @@ int hex_value(char digit)
     return -1;
 }
 
+// Appends the bytes that text spells in lowercase hexadecimal to bytes.
+// Returns false if text is not such a spelling.
 bool from_hex(const std::string& text, std::string& bytes)
 {
     if (text.size() % 2 != 0)
@@ -99,6 +108,7 @@ bool from_hex(const std::string& text, std::string& bytes)
     return true;
 }
 
+// Adds output bytes to what has been collected.
 void keep(const char* bytes, DWORD count)
 {
     EnterCriticalSection(&session.lock);
@@ -106,8 +116,9 @@ void keep(const char* bytes, DWORD count)
     LeaveCriticalSection(&session.lock);
 }
 
-// The program's output pipe is read all the time, so that a program that
-// writes more than the pipe holds never waits on this process.
+// Reads the program's output pipe until it closes. Because it reads all the
+// time, a program that writes more than the pipe holds never waits for this
+// process.
 DWORD WINAPI collect(void*)
 {
     char bytes[4096];
@@ -117,8 +128,9 @@ DWORD WINAPI collect(void*)
     return 0;
 }
 
-// A reader that reads only what it has seen waiting: no read of it is ever
-// pending, so a write into the pipe finds room only in the pipe itself.
+// Reads only the bytes already waiting in the pipe, looking every
+// millisecond. No read is ever pending, so a write into the pipe finds room
+// only in the pipe's own buffer.
 DWORD WINAPI collect_what_waits(void*)
 {
     char bytes[4096];
@@ -159,8 +171,9 @@ std::wstring unique_pipe_name()
     return name;
 }
 
-// The program's standard input of the given kind; this process keeps the
-// other end in session.input (for a listening pipe, only once connected).
+// Returns the program's end of a standard input of the given kind. This
+// process keeps the other end in session.input; for a listening pipe, only
+// once "connect" has opened it.
 HANDLE program_input(const std::string& kind)
 {
     if (kind == "console")
@@ -194,6 +207,8 @@ HANDLE program_input(const std::string& kind)
     return program_end;
 }
 
+// Returns the program's end of a standard output of the given kind. This
+// process reads the other end, session.output.
 HANDLE program_output(const std::string& kind)
 {
     if (kind == "console")
@@ -228,7 +243,8 @@ void start(const std::string& in, const std::string& out, const std::string& pat
         return;
     }
     session.started = true;
-    // Only the program may hold its ends, so that each pipe ends with it.
+    // Only the program may hold its ends, so that each pipe closes when the
+    // program ends.
     CloseHandle(startup.hStdInput);
     CloseHandle(startup.hStdOutput);
     CloseHandle(startup.hStdError);
@@ -238,6 +254,7 @@ void start(const std::string& in, const std::string& out, const std::string& pat
     answer("started");
 }
 
+// Returns the virtual key code for a typed byte.
 WORD virtual_key(char key)
 {
     if (key == '\r')
@@ -251,6 +268,8 @@ WORD virtual_key(char key)
     return static_cast<WORD>(static_cast<unsigned char>(key));
 }
 
+// Returns the key event that presses or releases key. Ctrl-Z is sent as Z
+// with Ctrl held.
 INPUT_RECORD key_event(char key, bool down)
 {
     INPUT_RECORD record{};
@@ -264,14 +283,15 @@ INPUT_RECORD key_event(char key, bool down)
     return record;
 }
 
+// Returns whether the program has ended, waiting up to wait_ms for it.
 bool ended(DWORD wait_ms)
 {
     return WaitForSingleObject(session.process.hProcess, wait_ms) == WAIT_OBJECT_0;
 }
 
-// Asks count how much still waits until nothing does, and says what ended
-// the wait: done, "ended" when the program ended first, "timeout" after
-// PATIENCE_MS, or failure when count could not tell.
+// Calls count, about every millisecond, until it reports that nothing is
+// waiting, and then returns done. Returns "ended" if the program ends first,
+// "timeout" after PATIENCE_MS, or failure if count fails.
 template <typename Count>
 const char* once_emptied(Count count, const char* done, const char* failure)
 {
@@ -290,9 +310,9 @@ const char* once_emptied(Count count, const char* done, const char* failure)
 }
 
 // A console takes key events out of its input buffer only while a read is
-// waiting for them, and a line's last event, the release of Enter, only in
-// the read after the one that the line ended. So an empty buffer says that
-// the program has taken every key and waits in a read again.
+// waiting for them. The last event of a line, the release of Enter, is taken
+// only by the read after the one that the line completed. So an empty buffer
+// means that the program has taken every key and waits in a read again.
 void type(const std::string& keys)
 {
     std::vector<INPUT_RECORD> events;
@@ -313,6 +333,7 @@ void type(const std::string& keys)
         "typed", "error cannot count the typed keys"));
 }
 
+// Writes bytes to the program's input pipe in one write.
 void write_input(const std::string& bytes)
 {
     DWORD count = 0;
@@ -325,8 +346,10 @@ void write_input(const std::string& bytes)
     answer("written");
 }
 
-// Only a pipe's reading end can be looked into; ReadFile takes a pipe's
-// bytes before it returns, so an empty pipe says the program's read is over.
+// Looks into the pipe through session.peek, a copy of the program's end,
+// since only a pipe's reading end can be looked into. ReadFile takes a
+// pipe's bytes before it returns, so an empty pipe means the program's read
+// is over.
 void wait_until_drained()
 {
     answer(once_emptied(
@@ -336,6 +359,7 @@ void wait_until_drained()
         "drained", "error cannot look into the input pipe"));
 }
 
+// Opens the client end of the listening pipe as the program's input.
 void connect_input()
 {
     session.input = CreateFileW(session.pipe_name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -350,6 +374,7 @@ void close_input()
     session.input = INVALID_HANDLE_VALUE;
 }
 
+// Returns a copy of the output collected so far.
 std::string collected()
 {
     EnterCriticalSection(&session.lock);
@@ -374,6 +399,8 @@ void finish()
     answer("output " + to_hex(collected()));
 }
 
+// Reads one command line from standard input into line, without its line
+// feed. Returns false at the end of input.
 bool read_command(std::string& line)
 {
     line.clear();
@@ -387,6 +414,7 @@ bool read_command(std::string& line)
     return !line.empty();
 }
 
+// Carries out one command line and answers it.
 void run(const std::string& line)
 {
     std::size_t space = line.find(' ');
