@@ -58,7 +58,8 @@ constexpr std::uint32_t POWERS_OF_TEN[WORD_SIZE + 1] = {1,      10,      100,   
 
 // A digit run read both ways at once, modulo 2^32: forwards as a number;
 // backwards as the sum of each digit times its weight, which grows by ten
-// with every digit.
+// with every digit. For "120": forwards 120; backwards 1 * 1 + 2 * 10 +
+// 0 * 100 = 21.
 struct DigitRun {
     std::uint32_t forwards = 0;
     std::uint32_t backwards = 0;
@@ -105,6 +106,10 @@ DigitRun read_digit_run(const unsigned char*& p, const unsigned char* limit) noe
 // Reads a bare number of eight to fifteen digits (digits from the first
 // byte to the zero) in two words, into numbers. Returns false for any other
 // text, and where size leaves no room for two words and the byte after.
+// For "1234567890", the words hold the digits 1 to 8, and 9 and 0:
+//
+//     forwards  = 12345678 * 10^2 + 90 = 1234567890
+//     backwards = 87654321 + 09 * 10^8 = 987654321
 bool long_bare_number_both_ways(const unsigned char* text, std::size_t size,
                                 BothWays& numbers) noexcept
 {

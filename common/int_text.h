@@ -35,7 +35,11 @@ inline constexpr char DIGIT_PAIRS[] = "00010203040506070809"
 // holds the count of the smallest such value in its upper half; its lower
 // half is 2^32 minus the next power of ten, so that a value that reaches
 // that power carries one more. One table load and one addition, where a
-// comparison would wait for a second load.
+// comparison would wait for a second load. Values 64 to 127 have bit 6 as
+// their highest, and the addend 2 * 2^32 + (2^32 - 100):
+//
+//     99 + addend  = 2 * 2^32 + 2^32 - 1    upper half 2: two digits
+//     120 + addend = 3 * 2^32 + 20          upper half 3: three digits
 inline constexpr std::array<std::uint64_t, 32> DIGIT_COUNT_ADDENDS = [] {
     std::array<std::uint64_t, 32> addends{};
     std::uint64_t power = 10; // the first power of ten above the width's smallest value
