@@ -55,8 +55,20 @@ constexpr BareNumber NOT_BARE = {{0, 0}, {0, 0}, BareKind::none};
 
 // Returns the bare number in line, or NOT_BARE for any other text. Requires
 // size readable, initialised bytes at line, its zero among them; a size of
-// WORD_SIZE or less always gives NOT_BARE. The digits are turned round
-// here, once, for the value and the sum alike.
+// WORD_SIZE or less always gives NOT_BARE.
+//
+// The line's digit values are the reverse's digits as they stand. The
+// number's are the same turned round, here, once for the value and the sum
+// alike:
+//
+//     "120"        values                  01 02 00 00 00 00 00 00
+//                  reversed_bytes          00 00 00 00 00 00 02 01
+//                  5 bytes towards byte 0  00 02 01 00 00 00 00 00
+//
+//     "987654321"  the first eight values  09 08 07 06 05 04 03 02
+//                  reversed_bytes          02 03 04 05 06 07 08 09
+//                  1 byte towards byte 7   00 02 03 04 05 06 07 08
+//                  the ninth value put in  01 02 03 04 05 06 07 08
 inline BareNumber bare_number(const char* line, std::size_t size) noexcept
 {
     if (size <= WORD_SIZE)
@@ -92,12 +104,15 @@ struct DigitCharacters {
 
 // Returns the characters of eight digit values given in memory order, the
 // most significant first, with the zeros that lead them dropped; the bytes
-// after length hold no meaning. The last digit is never dropped, so that 0
-// keeps its "0". With led set, another digit goes in front of them, and no
-// zero is dropped:
+// after length hold no meaning. The lowest set bit tells how many bytes of
+// zeros lead, and the characters move down past them. The last digit is
+// never dropped, so that 0 keeps its "0". With led set, another digit goes
+// in front of them, and no zero is dropped:
 //
-//     values 00 00 00 00 00 00 02 01    text "21", length 2
-//     with led set                      text "00000021", length 8
+//     values                00 00 00 00 00 00 02 01
+//     characters            30 30 30 30 30 30 32 31   "00000021"
+//     6 bytes dropped       32 31 00 00 00 00 00 00   text "21", length 2
+//     with led set          30 30 30 30 30 30 32 31   text "00000021", length 8
 constexpr DigitCharacters digit_characters(Word values, bool led) noexcept
 {
     Word kept = values | Word{led} | Word{1} << 56; // a nonzero byte here is no leading zero

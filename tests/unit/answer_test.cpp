@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer_end.h"
 #include "line_reader.h"
 
 namespace {
@@ -108,47 +109,18 @@ TEST(Answer, LongestLineTakesAllOfTheRoom)
     EXPECT_EQ(expected_answer(LONGEST_LINE).size(), ANSWER_ROOM);
 }
 
-// A device that keeps every byte written to it.
-struct Recorder {
-    std::string written;
-};
-
-bool record(void* device, const char* bytes, std::size_t size)
-{
-    static_cast<Recorder*>(device)->written.append(bytes, size);
-    return true;
-}
-
-// An output with guard bytes right behind its buffer, which is its last
-// member: a write past the buffer lands in them. No sanitizer sees such a
-// write, as it stays inside one object.
-struct GuardedOutput {
-    TextOutput output;
-    unsigned char guard[2 * WORD_SIZE];
-};
-static_assert(offsetof(GuardedOutput, guard) == offsetof(TextOutput, buffer) + OUTPUT_BUFFER_SIZE,
-              "the guard must follow the buffer's last byte");
-
-constexpr unsigned char GUARD_BYTE = 0xA5;
-
 // Prints the answer to line with left bytes left in the buffer, after a
-// filler. Expects the filler and the answer out, in order, and the guard
-// untouched.
+// filler. Expects the filler and the answer out, in order, and nothing
+// written past the buffer.
 void print_answer_with_room(const std::string& line, std::size_t left)
 {
     Recorder device;
-    auto guarded = std::make_unique<GuardedOutput>();
-    guarded->output = TextOutput{record, &device};
-    std::memset(guarded->guard, GUARD_BYTE, sizeof guarded->guard);
-    const std::string filler(OUTPUT_BUFFER_SIZE - left, '.');
-    print(guarded->output, std::string_view(filler));
-
+    auto guarded = output_with_room(device, left);
     print_reverse_and_sum(guarded->output, number_in(line));
-    for (unsigned char byte : guarded->guard)
-        ASSERT_EQ(byte, GUARD_BYTE)
-            << '"' << line << "\" written past the buffer with " << left << " bytes left";
+    ASSERT_TRUE(guard_intact(*guarded))
+        << '"' << line << "\" written past the buffer with " << left << " bytes left";
     EXPECT_EQ(finish_output(guarded->output), 0);
-    EXPECT_EQ(device.written, filler + expected_answer(line))
+    EXPECT_EQ(device.written, filler(left) + expected_answer(line))
         << '"' << line << "\" with " << left << " bytes left";
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "buffer_end.h"
 #include "test_support.h"
 
 namespace {
@@ -146,18 +147,6 @@ INSTANTIATE_TEST_SUITE_P(Table, PrintNumber,
                              NumberCase{BRACKETED, INT32_MIN, "[-2147483648]"},
                              NumberCase{{"", ""}, INT32_MAX, "2147483647"}}));
 
-// An output with guard bytes right behind its buffer, which is its last
-// member: a write past the buffer lands in them. No sanitizer sees such a
-// write, as it stays inside one object.
-struct GuardedOutput {
-    TextOutput output;
-    unsigned char guard[16];
-};
-static_assert(offsetof(GuardedOutput, guard) == offsetof(TextOutput, buffer) + OUTPUT_BUFFER_SIZE,
-              "the guard must follow the buffer's last byte");
-
-constexpr unsigned char GUARD_BYTE = 0xA5;
-
 class NumberAtBufferEnd : public ::testing::TestWithParam<std::int32_t> {};
 
 // The message with every room left near its length, and the longest
@@ -168,21 +157,13 @@ TEST_P(NumberAtBufferEnd, FitsOrGoesTheSlowWay)
 {
     const std::string message = "A szam forditottja: " + std::to_string(GetParam()) + "\n";
     for (std::size_t left = message.size() - 2; left <= longest(REVERSE) + 1; ++left) {
-        RecordingDevice device;
-        auto guarded = std::make_unique<GuardedOutput>();
-        guarded->output = TextOutput{record_write, &device};
-        std::memset(guarded->guard, GUARD_BYTE, sizeof guarded->guard);
-        const std::string filler(OUTPUT_BUFFER_SIZE - left, '.');
-
-        print(guarded->output, std::string_view(filler));
+        Recorder device;
+        auto guarded = output_with_room(device, left);
         print_number(guarded->output, REVERSE, GetParam());
-        for (unsigned char byte : guarded->guard)
-            ASSERT_EQ(byte, GUARD_BYTE) << "written past the buffer with " << left << " bytes left";
+        ASSERT_TRUE(guard_intact(*guarded))
+            << "written past the buffer with " << left << " bytes left";
         EXPECT_EQ(finish_output(guarded->output), 0);
-        std::string all;
-        for (const std::string& write : device.writes)
-            all += write;
-        EXPECT_EQ(all, filler + message) << left << " bytes left";
+        EXPECT_EQ(device.written, filler(left) + message) << left << " bytes left";
     }
 }
 
