@@ -152,7 +152,7 @@ template <typename F> void for_each_digit(const Decimal& d, std::ptrdiff_t n, F 
 
 // Returns the first n significant digits as an integer. Requires n at most
 // 19, which fits in 64 bits.
-std::uint64_t leading_digits(const Decimal& d, std::ptrdiff_t n) noexcept
+std::uint64_t first_digits_value(const Decimal& d, std::ptrdiff_t n) noexcept
 {
     std::uint64_t value = 0;
     for_each_digit(d, n, [&](std::uint32_t digit) { value = value * 10 + digit; });
@@ -289,9 +289,10 @@ double text_to_real(const char* text) noexcept
     // Exact operands give one correct rounding in double arithmetic, where
     // that is done in doubles: the x87 unit rounds to 64 bits, then to 53.
     if (ROUNDS_ONCE && d.count <= 15 && d.exponent >= -22 && d.exponent <= 22)
-        return scale_by_power_of_10(static_cast<double>(leading_digits(d, d.count)), d.exponent);
+        return scale_by_power_of_10(static_cast<double>(first_digits_value(d, d.count)),
+                                    d.exponent);
     std::ptrdiff_t leading = d.count < 19 ? d.count : 19;
-    double guess = scale_by_power_of_10(static_cast<double>(leading_digits(d, leading)),
+    double guess = scale_by_power_of_10(static_cast<double>(first_digits_value(d, leading)),
                                         d.exponent + d.count - leading);
     std::ptrdiff_t exponent = 0;
     Big digits = big_digits(d, exponent);
