@@ -11,7 +11,8 @@
 # with a status other than 0 makes make fail, with its own status 2.
 BUILD := build/default
 # A user's build shows the warnings of a compiler newer than CI's and goes
-# on; CI (CI=true, as CI services set it) stops at any. Both build in $(BUILD).
+# on; CI (CI=true, as CI services set it) stops at any. Both build in
+# $(BUILD), and each sets its choice again when it configures the folder.
 TEST_PRESET := $(if $(filter true 1,$(CI)),ci,default)
 
 .PHONY: test build run-riravurare run-ririvur package

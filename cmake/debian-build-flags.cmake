@@ -11,11 +11,23 @@
 # get the same hardening from the compiler checks of cmake/hardening.cmake,
 # and fortified functions, stack clash protection and control-flow
 # protection from those below.
+# A fortify level or a stack protector that the build flags already choose
+# (a distribution's CXXFLAGS, and its CPPFLAGS where CMake or its packaging
+# tool folds them in) stays: the build adds none of its own and leaves out
+# dpkg-buildflags' of that kind. Either would come after the distribution's
+# on the compile line and win: Fedora's _FORTIFY_SOURCE=3 would become 2.
 # From the PATH alone, as a package build finds its tools.
 find_program(DPKG_BUILDFLAGS dpkg-buildflags NO_CMAKE_SYSTEM_PATH)
 set(deb_cppflags "")
 set(deb_cxxflags "")
 set(deb_ldflags "")
+set(fortify_flag "-[DU]_FORTIFY_SOURCE(=[0-9]+)?")
+set(kinds_chosen_by_flags "")
+foreach(kind IN ITEMS "${fortify_flag}" "-f(no-)?stack-protector(-[a-z]+)?")
+  if(CMAKE_CXX_FLAGS MATCHES "(^|[ ,])${kind}")
+    list(APPEND kinds_chosen_by_flags "${kind}")
+  endif()
+endforeach()
 set(BUILD_FLAGS_FROM_DPKG OFF)
 if(DPKG_BUILDFLAGS)
   set(BUILD_FLAGS_FROM_DPKG ON)
@@ -24,9 +36,11 @@ elseif(DEBIAN_PACKAGE)
 else()
   message(STATUS "No dpkg-buildflags: the programs are hardened by the compiler checks alone")
   # Fortified functions need the optimiser, which a Debug build goes without.
-  foreach(config IN ITEMS RELEASE RELWITHDEBINFO MINSIZEREL)
-    string(APPEND CMAKE_CXX_FLAGS_${config} " -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2")
-  endforeach()
+  if(NOT CMAKE_CXX_FLAGS MATCHES "(^|[ ,])${fortify_flag}")
+    foreach(config IN ITEMS RELEASE RELWITHDEBINFO MINSIZEREL)
+      string(APPEND CMAKE_CXX_FLAGS_${config} " -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2")
+    endforeach()
+  endif()
 endif()
 
 if(BUILD_FLAGS_FROM_DPKG)
@@ -59,9 +73,33 @@ if(BUILD_FLAGS_FROM_DPKG)
     set(${out} "${flags}" PARENT_SCOPE)
   endfunction()
 
+  # without_chosen_kinds(VARIABLE): drops from the flags in VARIABLE those
+  # of a kind that the build flags already choose.
+  function(without_chosen_kinds variable)
+    separate_arguments(flags UNIX_COMMAND "${${variable}}")
+    foreach(kind IN LISTS kinds_chosen_by_flags)
+      list(FILTER flags EXCLUDE REGEX "^${kind}$")
+    endforeach()
+    list(JOIN flags " " flags)
+    set(${variable} "${flags}" PARENT_SCOPE)
+  endfunction()
+
   debian_build_flags(CPPFLAGS deb_cppflags)
   debian_build_flags(CXXFLAGS deb_cxxflags)
   debian_build_flags(LDFLAGS deb_ldflags)
+  without_chosen_kinds(deb_cppflags)
+  without_chosen_kinds(deb_cxxflags)
+
+  # DEB_BUILD_OPTIONS=noopt makes dpkg-buildflags give -O0, which must stay
+  # the last level on the compile line: the build type's own level and
+  # link-time optimisation are left out.
+  if(deb_cxxflags MATCHES "(^| )-O0( |$)")
+    foreach(config IN ITEMS DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
+      string(REGEX REPLACE "(^| )-O[^ ]*" "" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
+    endforeach()
+    set(LINK_TIME_OPTIMIZATION OFF)
+    message(STATUS "DEB_BUILD_OPTIONS=noopt: the programs are built unoptimised, without link-time optimisation")
+  endif()
 endif()
 
 # Newer dpkg releases add stack clash protection and control-flow protection
@@ -70,7 +108,7 @@ endif()
 include(CheckCXXCompilerFlag)
 foreach(flag IN ITEMS -fstack-clash-protection -fcf-protection)
   string(MAKE_C_IDENTIFIER "HAVE${flag}" have)
-  if(NOT deb_cxxflags MATCHES "(^| )${flag}" )
+  if(NOT "${CMAKE_CXX_FLAGS} ${deb_cxxflags}" MATCHES "(^| )${flag}")
     check_cxx_compiler_flag(${flag} ${have})
     if(${have})
       string(APPEND deb_cxxflags " ${flag}")
@@ -84,7 +122,8 @@ endforeach()
 string(APPEND deb_ldflags " -static-libgcc")
 
 # The build type's flags come after these: the programs keep the
-# optimisation that the tests and the measurements were made with.
+# optimisation that the tests and the measurements were made with, unless
+# noopt (above) took the build type's level out.
 string(APPEND CMAKE_CXX_FLAGS " ${deb_cppflags} ${deb_cxxflags}")
 string(APPEND CMAKE_EXE_LINKER_FLAGS " ${deb_ldflags}")
 if(BUILD_FLAGS_FROM_DPKG)

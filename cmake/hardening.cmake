@@ -36,7 +36,13 @@ function(hardening_option kind flag variable)
   endif()
 endfunction()
 
-hardening_option(COMPILE -fstack-protector-strong COMPILER_TAKES_STACK_PROTECTOR_STRONG)
+# A distribution's flags that already choose a stack protector keep their
+# choice: an option of the programs would come after them and win.
+if(CMAKE_CXX_FLAGS MATCHES "(^| )-f(no-)?stack-protector")
+  message(STATUS "Hardening: the stack protector as the build flags choose it")
+else()
+  hardening_option(COMPILE -fstack-protector-strong COMPILER_TAKES_STACK_PROTECTOR_STRONG)
+endif()
 hardening_option(LINK LINKER:-z,relro LINKER_TAKES_RELRO)
 hardening_option(LINK LINKER:-z,now LINKER_TAKES_BIND_NOW)
 hardening_option(LINK LINKER:-z,noexecstack LINKER_TAKES_NOEXECSTACK)

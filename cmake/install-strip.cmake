@@ -25,11 +25,20 @@ set(CMAKE_INSTALL_DO_STRIP "")
 ]])
 
 function(install_strip_programs)
+  # Where the programs were installed, as install(TARGETS) puts them: an
+  # absolute CMAKE_INSTALL_BINDIR (GNUInstallDirs takes one) as it is, a
+  # relative one under the prefix given at install time. DESTDIR is put in
+  # front of either.
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+    set(bindir "${CMAKE_INSTALL_BINDIR}")
+  else()
+    set(bindir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+  endif()
   foreach(program IN ITEMS ririvur riravurare)
     install(CODE "if(strip_programs)
   execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
     --remove-section=.note --strip-unneeded
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+    \"\$ENV{DESTDIR}${bindir}/$<TARGET_FILE_NAME:${program}>\"
     COMMAND_ERROR_IS_FATAL ANY)
 endif()")
   endforeach()

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The options each toolchain takes: warnings and code generation chosen by
-# compiler, static linking where the toolchain can link that way, and each
-# linker option only once the linker has been seen to take it.
+# compiler, how the programs are linked, and each linker option only once
+# the linker has been seen to take it.
 include(CheckLinkerFlag)
 
 add_library(project_warnings INTERFACE)
@@ -33,47 +33,47 @@ if(LINKER_TAKES_AS_NEEDED)
   target_link_options(link_as_needed INTERFACE LINKER:--as-needed)
 endif()
 
-# How the two programs are linked: statically where the toolchain can, so
-# that a run maps and relocates nothing else; otherwise against the C
-# library alone. LINK_STATIC=AUTO finds out by linking a program with
-# -static, since a distribution may install its C and C++ libraries without
-# their static archives; ON insists and stops where it cannot be done. With
-# MSVC the static choice is the static runtime, for every target of the
-# build, since objects of both runtimes do not link together.
+# How the two programs are linked. AUTO, the default, and OFF link them
+# against the system's C library, as the system's own programs are linked,
+# so that the library's security updates reach them. ON links them
+# statically, so that they run on any Linux whatever its C library (the
+# tarballs, the benchmarks' floor), and stops the configure where the
+# toolchain cannot: a distribution may install its C and C++ libraries
+# without their static archives. With MSVC, ON chooses the static runtime
+# for every target of the build, since objects of both runtimes do not link
+# together.
 add_library(program_link INTERFACE)
 string(TOUPPER "${LINK_STATIC}" link_static_choice)
 set(PROGRAMS_STATIC OFF)
-if(MSVC)
-  set(link_static_reason "with MSVC, LINK_STATIC=ON alone chooses the static runtime")
-  if(NOT link_static_choice STREQUAL "AUTO" AND LINK_STATIC)
-    set(PROGRAMS_STATIC ON)
-    set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
-  endif()
-elseif(link_static_choice STREQUAL "AUTO" AND APPLE)
-  set(link_static_reason "macOS links no program statically")
-elseif(link_static_choice STREQUAL "AUTO" AND (DEBIAN_PACKAGE OR RPM_PACKAGE))
+if(link_static_choice STREQUAL "AUTO" AND (DEBIAN_PACKAGE OR RPM_PACKAGE))
   set(link_static_reason "a Debian or RPM package links against the C library")
-elseif(link_static_choice STREQUAL "AUTO" OR LINK_STATIC)
+elseif(link_static_choice STREQUAL "AUTO")
+  string(CONCAT link_static_reason "LINK_STATIC=AUTO links them against the system's C library, "
+    "as the system's own programs are (LINK_STATIC=ON links them statically)")
+elseif(NOT LINK_STATIC)
+  set(link_static_reason "LINK_STATIC is ${LINK_STATIC}")
+elseif(MSVC)
+  set(PROGRAMS_STATIC ON)
+  set(link_static_reason "LINK_STATIC is ${LINK_STATIC}")
+  set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+elseif(APPLE)
+  message(FATAL_ERROR "LINK_STATIC is ON, but macOS links no program statically: configure with -DLINK_STATIC=OFF")
+else()
   check_linker_flag(CXX -static LINKER_TAKES_STATIC)
-  if(LINKER_TAKES_STATIC)
-    set(PROGRAMS_STATIC ON)
-    set(link_static_reason "this toolchain links a program with -static")
-  elseif(link_static_choice STREQUAL "AUTO")
-    set(link_static_reason "this toolchain cannot link a program with -static (no static C or C++ library installed)")
-  else()
+  if(NOT LINKER_TAKES_STATIC)
     message(FATAL_ERROR "LINK_STATIC is ON, but this toolchain cannot link a program with -static: "
       "install the static C and C++ libraries (glibc-static and libstdc++-static on Fedora, "
       "glibc-devel-static on openSUSE) or configure with -DLINK_STATIC=OFF")
   endif()
-else()
+  set(PROGRAMS_STATIC ON)
   set(link_static_reason "LINK_STATIC is ${LINK_STATIC}")
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/hardening.cmake)
-if(PROGRAMS_STATIC)
+if(PROGRAMS_STATIC AND MSVC)
+  message(STATUS "The programs are linked statically (the static runtime): ${link_static_reason}")
+elseif(PROGRAMS_STATIC)
   message(STATUS "The programs are linked statically (${HARDENING_STATIC_LINK}): ${link_static_reason}")
-  if(NOT MSVC)
-    target_link_options(program_link INTERFACE ${HARDENING_STATIC_LINK})
-  endif()
+  target_link_options(program_link INTERFACE ${HARDENING_STATIC_LINK})
 else()
   message(STATUS "The programs are linked dynamically: ${link_static_reason}")
   target_link_libraries(program_link INTERFACE link_as_needed)
