@@ -250,9 +250,9 @@ unit_test_names() {
     done
 }
 
-# fuzz_target_names: the fuzz targets that fuzz/CMakeLists.txt names, a line each.
+# fuzz_target_names: the fuzz targets that fuzz/targets names, a line each.
 fuzz_target_names() {
-    sed -n 's/^set(FUZZ_TARGETS \(.*\))$/\1/p' "$root/fuzz/CMakeLists.txt" | tr ' ' '\n'
+    cat "$root/fuzz/targets"
 }
 
 # count_passed COUNT WHAT: COUNT checks passed, reported as one line, as a
