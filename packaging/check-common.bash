@@ -114,13 +114,19 @@ manual_pages() {
 PACKAGED_E2E_FILTER='*_ChunkedPipe:Output/*'
 
 # e2e_on_programs FOLDER LOG: the programs in FOLDER, as packaged, behave as
-# the ones that the tests build.
+# the ones that the tests build. Each pattern of the filter must select a
+# case, and the run must pass one at least.
 e2e_on_programs() {
+    local passed
+    gtest_unselected build/default/tests/e2e/e2e_test "$PACKAGED_E2E_FILTER"
     if ! E2E_RIRIVUR=$1/ririvur E2E_RIRAVURARE=$1/riravurare \
         nice build/default/tests/e2e/e2e_test --gtest_filter="$PACKAGED_E2E_FILTER" >"$2" 2>&1; then
         grep '^\[  FAILED  \]' "$2" | sort -u
         echo "see $2"
+        return
     fi
+    read -r passed _ <<<"$(gtest_tally "$2")"
+    [[ ${passed:-0} -gt 0 ]] || echo "no case passed: see $2"
 }
 
 # same_programs FOLDER OTHER: each program in FOLDER is the one in OTHER,

@@ -151,6 +151,58 @@ count_gtest_run() {
     fi
 }
 
+# count_filtered_gtest_run WHAT STATUS LOG: count_gtest_run for a run with a
+# filter, where a run that passed no case fails too. GoogleTest passes a
+# run whose filter selected nothing. A program run whole may have no case
+# on purpose: the contract checks, in a build without assertions.
+count_filtered_gtest_run() {
+    local what=$1 status=$2 log=$3 ok bad
+    count_gtest_run "$what" "$status" "$log"
+    read -r ok bad <<<"$(gtest_tally "$log")"
+    [[ $status -ne 0 || -z $ok || -n $bad || $ok -gt 0 ]] || fail "$what: no case passed" "see $log"
+}
+
+# gtest_unselected PROGRAM FILTER: each positive pattern of the GoogleTest
+# filter FILTER that selects no case of PROGRAM once the negative patterns
+# are applied, a line each; nothing when every pattern selects a case. A
+# filter of negative patterns alone must leave a case. Requires PROGRAM to
+# run on this machine.
+# GoogleTest passes a run that its filter left empty, and a filter of
+# several patterns loses one in silence when a suite is renamed.
+gtest_unselected() {
+    local program=$1 filter=$2 positive negative pattern patterns listed
+    positive=${filter%%-*}
+    negative=${filter:${#positive}}
+    IFS=: read -ra patterns <<<"${positive:-*}"
+    for pattern in "${patterns[@]}"; do
+        [[ -n $pattern ]] || continue
+        listed=$("$program" --gtest_list_tests --gtest_filter="$pattern$negative") || {
+            echo "$program --gtest_list_tests failed"
+            return 1
+        }
+        # A case is listed on a line of its own, indented under its suite.
+        [[ $listed == *$'\n  '* ]] || echo "$pattern selects no case${negative:+ outside ${negative#-}}"
+    done
+}
+
+# check_gtest_filter WHAT PROGRAM FILTER: a check that each pattern of the
+# GoogleTest filter FILTER selects a case of PROGRAM.
+check_gtest_filter() {
+    check "$1: each pattern of the filter $3 selects a case" gtest_unselected "$2" "$3"
+}
+
+# run_gtest_filtered WHAT FILTER LOG PROGRAM [SETTING...]: the cases of the
+# GoogleTest program PROGRAM that FILTER selects, run niced with the
+# SETTINGs (NAME=VALUE) in its environment; its report goes to LOG and is
+# counted. Each pattern of FILTER must select a case.
+run_gtest_filtered() {
+    local what=$1 filter=$2 log=$3 program=$4 status=0
+    shift 4
+    check_gtest_filter "$what" "$program" "$filter"
+    env "$@" nice "$program" --gtest_filter="$filter" >"$log" 2>&1 || status=$?
+    count_filtered_gtest_run "$what" "$status" "$log"
+}
+
 # run_unit_tests WHAT BUILD LOGS [WRAPPER...]: each unit test program of
 # BUILD, one for each tests/unit/*_test.cpp, run once with all of its cases
 # and WRAPPER (an emulator, say) in front; its report goes to
@@ -170,11 +222,13 @@ run_unit_tests() {
 # run_e2e_halves WHAT FILTER LOGS [SETTING...]: the cases FILTER picks from
 # make test's end-to-end suite, in two halves at once, each a process with
 # the SETTINGs (NAME=VALUE) in its environment; each half's report goes to
-# LOGS-N.log and is counted. A half a process, not a case: under a wrapper
-# or a sanitizer a start costs more than most cases take to run.
+# LOGS-N.log and is counted. Each pattern of FILTER must select a case. A
+# half a process, not a case: under a wrapper or a sanitizer a start costs
+# more than most cases take to run.
 run_e2e_halves() {
     local what=$1 filter=$2 logs=$3 shard pids=() status
     shift 3
+    check_gtest_filter "$what" "$root/build/default/tests/e2e/e2e_test" "$filter"
     for shard in 0 1; do
         env "$@" GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard \
             nice "$root/build/default/tests/e2e/e2e_test" --gtest_filter="$filter" >"$logs-$shard.log" 2>&1 &
@@ -183,7 +237,7 @@ run_e2e_halves() {
     for shard in 0 1; do
         status=0
         wait "${pids[shard]}" || status=$?
-        count_gtest_run "$what, half $((shard + 1)) of 2" "$status" "$logs-$shard.log"
+        count_filtered_gtest_run "$what, half $((shard + 1)) of 2" "$status" "$logs-$shard.log"
     done
 }
 
@@ -196,9 +250,9 @@ unit_test_names() {
     done
 }
 
-# fuzz_target_names: the fuzz targets that fuzz/CMakeLists.txt names, a line each.
+# fuzz_target_names: the fuzz targets that fuzz/targets names, a line each.
 fuzz_target_names() {
-    sed -n 's/^set(FUZZ_TARGETS \(.*\))$/\1/p' "$root/fuzz/CMakeLists.txt" | tr ' ' '\n'
+    cat "$root/fuzz/targets"
 }
 
 # count_passed COUNT WHAT: COUNT checks passed, reported as one line, as a
