@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -412,30 +411,23 @@ class GuardedPage {
 // the input, read in pieces that put its end at every offset of a word: the
 // zero lands on the page's last byte, and the rest of the buffer the call
 // is given lies on the page no one may touch. A read or a write there ends
-// the child process by a signal.
+// the test program by a signal.
 TEST_F(LineReader, TouchesNothingPastTheZero)
 {
     GuardedPage page;
     ASSERT_TRUE(page.usable());
-    EXPECT_EXIT(
-        {
-            for (const char* line_end : {"\n", "\r\n", ""})
-                for (std::size_t length = 0; length < LINE_BUFFER_SIZE; ++length)
-                    for (std::size_t read_size : {std::size_t{1}, WORD_SIZE - 1, WORD_SIZE,
-                                                  WORD_SIZE + 1, std::size_t{LINE_BUFFER_SIZE}}) {
-                        std::string line(length, 'x');
-                        std::string after =
-                            *line_end == '\0' ? "" : "5\n"; // more input behind the line
-                        start_in_reads(line + line_end + after, read_size);
-                        char* buffer = page.end() - length - 1;
-                        int count = read_answer(input_, buffer, LINE_BUFFER_SIZE);
-                        if (std::string(buffer, length + 1) != line + '\0' ||
-                            count != static_cast<int>(length))
-                            std::exit(1);
-                    }
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    for (const char* line_end : {"\n", "\r\n", ""})
+        for (std::size_t length = 0; length < LINE_BUFFER_SIZE; ++length)
+            for (std::size_t read_size : {std::size_t{1}, WORD_SIZE - 1, WORD_SIZE, WORD_SIZE + 1,
+                                          std::size_t{LINE_BUFFER_SIZE}}) {
+                std::string line(length, 'x');
+                std::string after = *line_end == '\0' ? "" : "5\n"; // more input behind the line
+                start_in_reads(line + line_end + after, read_size);
+                char* buffer = page.end() - length - 1;
+                ASSERT_EQ(read_answer(input_, buffer, LINE_BUFFER_SIZE), static_cast<int>(length));
+                ASSERT_EQ(std::string(buffer, length + 1), line + '\0')
+                    << length << " characters, reads of " << read_size;
+            }
 }
 
 TEST_F(LineReader, NeverWritesBeyondSize)
