@@ -77,7 +77,7 @@ inline void store_word(void* bytes, Word word) noexcept
     std::memcpy(bytes, &word, sizeof word);
 }
 
-// Marks are words that flag bytes by their high bit (80), as the searches
+// Marks are words that flag bytes by their high bit (0x80), as the searches
 // below make them. Returns FF in each byte before the first marked byte and
 // 00 from it on; all FF when no byte is marked. The lowest mark alone
 // (marks & -marks), moved to the bottom of its byte, less one:
@@ -98,10 +98,10 @@ constexpr std::size_t first_marked_byte(Word marks) noexcept
     return static_cast<unsigned>(std::countr_zero(marks)) / 8;
 }
 
-// Returns marks on the bytes below limit; requires limit at most 80. The
-// first mark is exact. A later one may be false, as a byte below limit
+// Returns marks on the bytes below limit. Requires limit at most 0x80. The
+// first mark is exact. A later one may be false, since a byte below limit
 // borrows from the next; callers read only the first. The reader finds a
-// line's end with limit 0E, the bytes up to CR:
+// line's end with limit 0x0E, the bytes up to CR:
 //
 //     "120\n5\r\nx"         31 32 30 0A 35 0D 0A 78
 //     marks                 00 00 00 80 00 80 80 00
@@ -119,9 +119,9 @@ constexpr Word digit_values(Word word) noexcept
 }
 
 // Returns marks on the values that are not digits (10 and up), given the
-// bytes of digit_values; exact up to the first mark. A digit value plus 76
-// stays below 80; any other value below 80 reaches it, and a value from 80
-// up is marked as it is.
+// bytes of digit_values; exact up to the first mark. A digit value (0 to 9)
+// plus 0x76 stays below 0x80; a larger value below 0x80 reaches it, and a
+// value of 0x80 or more is marked as it is.
 constexpr Word non_digit_marks(Word values) noexcept
 {
     return (values | (values + every_byte(0x76))) & HIGH_BITS;

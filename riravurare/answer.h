@@ -24,9 +24,9 @@ static_assert(BETWEEN_NUMBERS.size() == REVERSE.after.size() + SUM.before.size()
               BETWEEN_NUMBERS.starts_with(REVERSE.after) && BETWEEN_NUMBERS.ends_with(SUM.before));
 
 // Room for the answer to any line: both messages at their longest. A bare
-// number's answer is shorter by more than its scratch: a reverse of at most
-// nine digits, then a sum whose writer reaches at most WORD_SIZE + 2 bytes
-// from its start.
+// number's answer fits in it with its scratch: a reverse of at most nine
+// digits, then a sum whose writer writes at most WORD_SIZE + 2 bytes from
+// where the sum starts.
 constexpr std::size_t ANSWER_ROOM = longest(REVERSE) + longest(SUM);
 static_assert(REVERSE.before.size() + BARE_DIGITS_MOST + BETWEEN_NUMBERS.size() + WORD_SIZE + 2 <=
               ANSWER_ROOM);

@@ -17,16 +17,12 @@
 
 namespace {
 
-// The digits a decimal text is held as: its lowest eight digits least
-// significant first, and the ninth.
+// The digits a decimal text of up to nine digits is held as: its lowest
+// eight digits least significant first, and the ninth.
 Digits digits_of_text(const std::string& decimal)
 {
-    std::string least_first(decimal.rbegin(), decimal.rend());
-    Bytes low_eight{};
-    for (std::size_t i = 0; i < WORD_SIZE && i < least_first.size(); ++i)
-        low_eight[i] = static_cast<unsigned char>(least_first[i] - '0');
-    unsigned ninth = least_first.size() > WORD_SIZE ? unsigned(least_first[WORD_SIZE] - '0') : 0;
-    return {word_of(low_eight), ninth};
+    std::uint64_t value = std::stoull(decimal);
+    return {word_of(digits_of(value)), static_cast<unsigned>(value / 100000000)};
 }
 
 struct BareCase {

@@ -375,18 +375,27 @@ class GuardedPage {
         SYSTEM_INFO info;
         GetSystemInfo(&info);
         size_ = info.dwPageSize;
-        auto* pages = static_cast<char*>(
+        pages_ = static_cast<char*>(
             VirtualAlloc(nullptr, 2 * size_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
         DWORD old;
-        usable_ = pages != nullptr && VirtualProtect(pages + size_, size_, PAGE_NOACCESS, &old);
+        usable_ = pages_ != nullptr && VirtualProtect(pages_ + size_, size_, PAGE_NOACCESS, &old);
 #else
         size_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         void* pages =
             mmap(nullptr, 2 * size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        usable_ = pages != MAP_FAILED &&
-                  mprotect(static_cast<char*>(pages) + size_, size_, PROT_NONE) == 0;
+        pages_ = pages == MAP_FAILED ? nullptr : static_cast<char*>(pages);
+        usable_ = pages_ != nullptr && mprotect(pages_ + size_, size_, PROT_NONE) == 0;
 #endif
-        end_ = static_cast<char*>(pages) + size_;
+    }
+    ~GuardedPage()
+    {
+        if (pages_ == nullptr)
+            return;
+#ifdef _WIN32
+        VirtualFree(pages_, 0, MEM_RELEASE);
+#else
+        munmap(pages_, 2 * size_);
+#endif
     }
     GuardedPage(const GuardedPage&) = delete;
     GuardedPage& operator=(const GuardedPage&) = delete;
@@ -395,15 +404,15 @@ class GuardedPage {
     {
         return usable_;
     }
-    // The last byte that may be touched is end()[-1].
+    // Returns a pointer past the last byte that may be touched.
     char* end() const
     {
-        return end_;
+        return pages_ + size_;
     }
 
   private:
     std::size_t size_ = 0;
-    char* end_ = nullptr;
+    char* pages_ = nullptr;
     bool usable_ = false;
 };
 
