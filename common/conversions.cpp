@@ -103,49 +103,19 @@ DigitRun read_digit_run(const unsigned char*& p, const unsigned char* limit) noe
     return run;
 }
 
-// Reads a bare number of eight to fifteen digits (digits from the first
-// byte to the zero) in two words, into numbers. Returns false for any other
-// text, and where size leaves no room for two words and the byte after.
-// For "1234567890", the words hold the digits 1 to 8, and 9 and 0:
-//
-//     forwards  = 12345678 * 10^2 + 90 = 1234567890
-//     backwards = 87654321 + 09 * 10^8 = 987654321
-bool long_bare_number_both_ways(const unsigned char* text, std::size_t size,
-                                BothWays& numbers) noexcept
-{
-    if (size <= 2 * WORD_SIZE)
-        return false;
-    LeadingDigits leading = leading_digits(text);
-    if (leading.count < WORD_SIZE)
-        return false;
-    auto [rest, more] = leading_digits(text + WORD_SIZE);
-    if (more == WORD_SIZE || text[WORD_SIZE + more] != '\0')
-        return false;
-    std::uint32_t forwards =
-        fold_digits(leading.values) * POWERS_OF_TEN[more] + fold_leading_digits(rest, more);
-    std::uint32_t backwards = fold_digits_backwards(leading.values) +
-                              fold_digits_backwards(rest) * POWERS_OF_TEN[WORD_SIZE];
-    numbers = {to_int32(forwards), to_int32(backwards)};
-    return true;
-}
-
 } // namespace
 
 // A number as typed (white space and a sign, then digits to the end) reads
 // backwards as its digits alone, the last digit the most significant. So
 // one scan gives both values; any other text is scanned again, backwards.
-// A bare number of eight to fifteen digits is read in two words, with no
-// scan.
 BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept
 {
     auto first = reinterpret_cast<const unsigned char*>(text);
-    BothWays values{};
-    if (long_bare_number_both_ways(first, size, values))
-        return values;
     bool negative = false;
     const unsigned char* p = skip_to_digits(text, negative);
     DigitRun run = read_digit_run(p, first + size);
-    values = {to_int32(negative ? 0u - run.forwards : run.forwards), to_int32(run.backwards)};
+    BothWays values = {to_int32(negative ? 0u - run.forwards : run.forwards),
+                       to_int32(run.backwards)};
     if (*p != '\0')
         values.backwards = backwards_to_int(text);
     return values;

@@ -10,26 +10,28 @@ namespace {
 
 constexpr unsigned char CTRL_Z = 0x1A;
 
-// Reads the next chunk from the device, cut short at its first Ctrl-Z.
-// Returns false when this request meets the end of the input instead. An
-// end met earlier while looking past a CR belongs to this request, which
-// gets it without reading.
+// Reads the next chunk from the device, cut short at its first Ctrl-Z, and
+// puts a zero after it. Returns false when this request meets the end of
+// the input instead. An end met earlier while looking past a CR belongs to
+// this request, which gets it without reading.
 bool fill(TextInput& input) noexcept
 {
     if (input.closed || input.end_pending) {
         input.end_pending = false;
         return false;
     }
-    long count = input.read(input.device, input.chunk, INPUT_CHUNK_SIZE);
+    unsigned char* bytes = input.chunk + 1;
+    long count = input.read(input.device, bytes, INPUT_CHUNK_SIZE);
     if (count <= 0)
         return false;
     auto size = static_cast<std::size_t>(count);
-    if (const void* stop = std::memchr(input.chunk, CTRL_Z, size)) {
-        size = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - input.chunk);
+    if (const void* stop = std::memchr(bytes, CTRL_Z, size)) {
+        size = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - bytes);
         input.closed = !input.console;
     }
-    input.next = 0;
-    input.end = size;
+    input.next = 1;
+    input.end = 1 + size;
+    input.chunk[input.end] = 0;
     return size > 0;
 }
 
@@ -51,16 +53,26 @@ bool lf_follows_cr(TextInput& input) noexcept
 // the input. CR LF comes as one LF.
 int next_byte(TextInput& input) noexcept
 {
-    if (input.holds_given_back) {
-        input.holds_given_back = false;
-        return input.given_back;
-    }
     if (input.next == input.end && !fill(input))
         return -1;
     unsigned char byte = input.chunk[input.next++];
     if (byte == '\r' && lf_follows_cr(input))
         return '\n';
     return byte;
+}
+
+// Gives back the byte next_byte took last, so that the next request takes
+// it again. It goes back in front of the bytes ahead, where it came from:
+// the chunk holds it still, or, for a CR whose LF test read the next chunk,
+// it goes into the byte kept free in front of that chunk. Either way one
+// byte before next is free, since next_byte advanced it. For 127 a's and
+// then "b\n", read at once, the b goes back to chunk[128], where it lay.
+// For 127 a's and a CR that end a read, then "xy\n" in the next, the CR
+// goes to chunk[0], in front of the x.
+void give_back(TextInput& input, unsigned char byte) noexcept
+{
+    assert(input.next >= 1);
+    input.chunk[--input.next] = byte;
 }
 
 // Copies size bytes from bytes to to, in two stores of width bytes each:
@@ -130,8 +142,6 @@ std::size_t copy_plain_run(const unsigned char* from, std::size_t limit, char* t
 // taken too.
 bool take_plain_line(TextInput& input, char* buffer, std::size_t room, std::size_t& count) noexcept
 {
-    if (input.holds_given_back)
-        return false;
     const unsigned char* run = input.chunk + input.next;
     std::size_t available = input.end - input.next;
     std::size_t limit = available < room - count ? available : room - count;
@@ -143,17 +153,16 @@ bool take_plain_line(TextInput& input, char* buffer, std::size_t room, std::size
 }
 
 // Takes the byte that stopped a plain run, by the text rules: a control
-// byte such as a CR, the first byte of the next chunk, a byte handed back,
-// or one that finds the buffer full and is handed back. Returns false when
-// it ends the answer.
+// byte such as a CR, the first byte of the next chunk, or one that finds
+// the buffer full and is given back. Returns false when it ends the
+// answer.
 bool take_by_rules(TextInput& input, char* buffer, std::size_t room, std::size_t& count) noexcept
 {
     int byte = next_byte(input);
     if (byte < 0 || byte == '\n')
         return false;
     if (count == room) {
-        input.holds_given_back = true;
-        input.given_back = static_cast<unsigned char>(byte);
+        give_back(input, static_cast<unsigned char>(byte));
         return false;
     }
     buffer[count++] = static_cast<char>(byte);

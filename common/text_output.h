@@ -179,20 +179,20 @@ inline void print_number(TextOutput& output, const NumberMessage& message,
 
 // Returns whether messages of at most size bytes, scratch included, can be
 // laid out at once from output.buffer + output.used, with no check between
-// them: true on a file or a pipe with that room left, never on a console,
-// where each message goes out by itself.
+// them, and still leave the buffer short of full: true on a file or a pipe
+// with that room to spare, never on a console, where each message goes out
+// by itself.
 inline bool takes_at_once(const TextOutput& output, std::size_t size) noexcept
 {
-    return output.used + output.withheld + size <= OUTPUT_BUFFER_SIZE;
+    return waits_short_of_full(output, size);
 }
 
-// Ends messages laid out at once, given a pointer past their last byte. A
-// buffer they filled exactly goes out.
+// Ends messages laid out at once, given a pointer past their last byte.
+// They wait in the buffer, which takes_at_once found would stay short of
+// full.
 inline void end_messages(TextOutput& output, const char* end) noexcept
 {
     output.used = static_cast<std::size_t>(end - output.buffer);
-    if (output.used == OUTPUT_BUFFER_SIZE)
-        flush_output(output);
 }
 
 // Writes out what waits in the buffer. Returns the exit status the run has

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target: checks the line reader against a plain model of the text
 // rules. The fuzz data chooses the device (console or pipe), the buffer size
-// of each call, and what each read returns: bytes, the end of input, or a
-// failure.
+// of each call, whether each call first tries to take its line where it
+// lies in the chunk, and what each read returns: bytes, the end of input,
+// or a failure.
 //
 // Data layout:
-//   byte 0      bit 0 set: a console
+//   byte 0      bit 0 set: a console; bit 1 set: lines are taken where
+//               they lie wherever the bytes ahead allow
 //   byte 1      1 + its value modulo 8 is the count of size bytes
 //   size bytes  bit 7 set: LINE_BUFFER_SIZE; otherwise 1 + the low four bits
 //   reads       each a control byte: 0xFF a failure, 0xFE the end of input,
@@ -14,9 +16,11 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "fuzz_check.h"
+#include "line_in_place.h"
 #include "line_reader.h"
 
 namespace {
@@ -33,6 +37,7 @@ struct Read {
 
 struct Script {
     bool console = false;
+    bool in_place = false;
     std::vector<int> sizes;
     std::vector<Read> reads;
 };
@@ -44,7 +49,9 @@ Script parse(const std::uint8_t* data, std::size_t size)
     Script script;
     std::size_t at = 0;
     auto take = [&]() -> int { return at < size ? data[at++] : -1; };
-    script.console = (take() & 1) == 1;
+    int flags = std::max(take(), 0);
+    script.console = (flags & 1) != 0;
+    script.in_place = (flags & 2) != 0;
     int count = 1 + (std::max(take(), 0) % 8);
     for (int k = 0; k < count; ++k) {
         int b = std::max(take(), 0);
@@ -233,6 +240,24 @@ void check_call(TextInput& input, const Device& device, int size, const Answer& 
                device.made, expected.reads);
 }
 
+// Takes the next line where it lies, if it can, and checks it against the
+// model's answer for a full buffer. Returns whether it took one.
+bool check_line_in_place(TextInput& input, const Device& device, const std::vector<Token>& text,
+                         std::size_t& at, std::size_t call)
+{
+    std::string line;
+    if (!take_line_where_it_lies(input, line))
+        return false;
+    Answer expected = model_answer(text, at, LINE_BUFFER_SIZE);
+    FUZZ_CHECK(line.size() == expected.count &&
+                   std::memcmp(line.data(), expected.bytes.data(), line.size()) == 0,
+               "call %zu: the line taken where it lies, %zu bytes, is not the answer", call,
+               line.size());
+    FUZZ_CHECK(device.made == expected.reads, "call %zu: a line of read %zu taken after %zu reads",
+               call, expected.reads, device.made);
+    return true;
+}
+
 // Each run builds its TextInput afresh in this static storage, which the
 // sanitizer also surrounds with redzones. A heap allocation per run would
 // cost more than all the checks together.
@@ -261,8 +286,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t call = 0; calls_past_script < TRAILING_ENDS - 1; ++call) {
         int buffer_size = script.sizes[call % script.sizes.size()];
         std::size_t before = at;
-        Answer expected = model_answer(text, at, buffer_size);
-        check_call(*input, device, buffer_size, expected, call);
+        if (!script.in_place || !check_line_in_place(*input, device, text, at, call)) {
+            Answer expected = model_answer(text, at, buffer_size);
+            check_call(*input, device, buffer_size, expected, call);
+        }
         calls_taking_nothing = at == before ? calls_taking_nothing + 1 : 0;
         if (calls_taking_nothing > script.sizes.size())
             break;

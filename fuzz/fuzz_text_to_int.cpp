@@ -6,9 +6,11 @@
 // - text_to_int_both_ways, which reads digits eight at a time, against
 //   text_to_int, which reads them one by one, on the text and on a reversed
 //   copy.
-// - riravurare's answer to the text, made from a bare number's digits or
-//   from the values, against the texts of those values.
+// - riravurare's answer to the text, read where it lies ahead in the
+//   reader's chunk when it is a bare number, and read from the buffer,
+//   against the texts of those values.
 // - The word helpers, on the same bytes (fuzz_words.cpp).
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "fuzz_check.h"
 #include "fuzz_words.h"
 #include "int_text.h"
+#include "line_number.h"
 #include "words.h"
 
 namespace {
@@ -76,22 +79,15 @@ std::int64_t library_reading(const char* text)
     return signed_32(static_cast<std::uint64_t>(value));
 }
 
-// Checks riravurare's answer to text, which lies in a buffer of size bytes.
-// bare_number must take the text exactly when it is one to nine digits and
-// nothing else, in a buffer longer than a word (the block always holds the
-// zero after the digits). The answer's values must be those that
-// text_to_int_both_ways read, its zero test must agree with them, and the
-// answer laid out must be the texts of those values.
-void check_answer(const char* text, std::size_t size, BothWays both)
+// Checks that number is read from text, whose values text_to_int_both_ways
+// read as both, and that riravurare's answer to it is the texts of those
+// values: its zero test must agree with them, and the answer laid out must
+// be the texts of the reverse and the sum.
+void check_answer(const char* text, const LineNumber& number, BothWays both)
 {
-    std::size_t length = std::strlen(text);
-    bool bare = size > WORD_SIZE && length >= 1 && length <= BARE_DIGITS_MOST &&
-                std::strspn(text, "0123456789") == length;
-    LineNumber number = read_line_number(text, size);
-    FUZZ_CHECK((number.bare.kind != BareKind::none) == bare, "bare_number misjudged \"%s\"", text);
     BothWays values = values_of(number);
     FUZZ_CHECK(values.forwards == both.forwards && values.backwards == both.backwards,
-               "values of \"%s\" folded from its digits", text);
+               "the values of \"%s\"", text);
     FUZZ_CHECK(number_is_zero(number) == (both.forwards == 0), "\"%s\" taken for 0 or not wrongly",
                text);
     char reverse[INT_TEXT_SIZE];
@@ -104,6 +100,32 @@ void check_answer(const char* text, std::size_t size, BothWays both)
     char* end = put_reverse_and_sum(area, number);
     FUZZ_CHECK(std::string_view(area, static_cast<std::size_t>(end - area)) == expected,
                "the answer to \"%s\"", text);
+}
+
+// Checks riravurare's reading of text as a line ahead in the reader's chunk,
+// ended by an LF: bare_line_ahead must read it exactly when it is nothing
+// but digits, up to sixteen of them. The bytes ahead lie in a heap block of
+// exactly what the reader promises, so that the sanitizer catches any read
+// past it; the data's size chooses the bytes after the zero, which must not
+// count. A text with a line end of its own is not one line, and is left out.
+void check_line_ahead(const char* text, std::size_t size, BothWays both)
+{
+    std::size_t length = std::strlen(text);
+    if (std::strpbrk(text, "\r\n") != nullptr)
+        return;
+    std::size_t block_size = std::max(length + 2, IN_PLACE_READABLE);
+    auto block = std::make_unique<unsigned char[]>(block_size);
+    std::memset(block.get(), "0\n\r"[size % 3], block_size);
+    std::memcpy(block.get(), text, length);
+    block[length] = '\n';
+    block[length + 1] = '\0';
+    LineNumber number{};
+    std::size_t taken = bare_line_ahead({block.get(), length + 1}, number);
+    bool bare = length <= 2 * WORD_SIZE && std::strspn(text, "0123456789") == length;
+    FUZZ_CHECK(taken == (bare ? length + 1 : 0), "bare_line_ahead took %zu of \"%s\\n\"", taken,
+               text);
+    if (bare)
+        check_answer(text, number, both);
 }
 
 } // namespace
@@ -137,7 +159,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(both.backwards == backwards,
                "text_to_int_both_ways read %d backwards, text_to_int of the reverse %d",
                both.backwards, backwards);
-    check_answer(block.get(), block_size, both);
+    if (text.size() < LINE_BUFFER_SIZE) { // an answer as read_answer leaves it
+        char answer[LINE_BUFFER_SIZE] = {};
+        std::memcpy(answer, text.data(), text.size());
+        check_answer(c_text, number_of_answer(answer), both);
+    }
+    check_line_ahead(c_text, size, both);
     check_words(data, size);
     return 0;
 }

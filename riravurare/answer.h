@@ -11,6 +11,7 @@
 
 #include "bare_number.h"
 #include "conversions.h"
+#include "line_number.h"
 #include "text_output.h"
 
 constexpr NumberMessage REVERSE{"A szam forditottja: ", "\n"};
@@ -35,43 +36,6 @@ static_assert(REVERSE.before.size() + BARE_DIGITS_MOST + BETWEEN_NUMBERS.size() 
 constexpr std::int32_t wrapping_sum(std::int32_t a, std::int32_t b) noexcept
 {
     return to_int32(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-// The number in a line, in the form its answer is made from: a bare
-// number's digits, or, for any other text, the values of the line and of
-// its reverse.
-struct LineNumber {
-    BareNumber bare; // NOT_BARE for any other text
-    BothWays values; // only for other text: a bare number's are folded when needed
-};
-
-// Returns the number in line. Requires size readable, initialised bytes at
-// line, its zero among them.
-inline LineNumber read_line_number(const char* line, std::size_t size) noexcept
-{
-    BareNumber bare = bare_number(line, size);
-    if (bare.kind != BareKind::none)
-        return {bare, {0, 0}};
-    return {bare, text_to_int_both_ways(line, size)};
-}
-
-// Returns whether the line's number is 0, the answer that ends the run. A
-// bare number is 0 when all of its digits are, with no value folded.
-inline bool number_is_zero(const LineNumber& number) noexcept
-{
-    const BareNumber& bare = number.bare;
-    if (bare.kind != BareKind::none)
-        return (bare.reverse.low_eight | bare.reverse.ninth) == 0;
-    return number.values.forwards == 0;
-}
-
-// Returns the values of the line and of its reverse: for printing message
-// by message, the rare case.
-inline BothWays values_of(const LineNumber& number) noexcept
-{
-    if (number.bare.kind == BareKind::none)
-        return number.values;
-    return {value_of(number.bare.number), value_of(number.bare.reverse)};
 }
 
 // Writes the texts of both messages around their two numbers, which are
@@ -125,12 +89,12 @@ inline char* put_answer_from_values(char* at, BothWays values) noexcept
 // the last byte written. Requires ANSWER_ROOM bytes at at.
 inline char* put_reverse_and_sum(char* at, const LineNumber& number) noexcept
 {
-    switch (number.bare.kind) {
-    case BareKind::up_to_eight:
+    switch (number.kind) {
+    case LineKind::up_to_eight:
         return put_answer_up_to_eight(at, number.bare);
-    case BareKind::nine_digits:
+    case LineKind::nine_digits:
         return put_answer_nine_digits(at, number.bare);
-    case BareKind::none:
+    case LineKind::other:
         break;
     }
     return put_answer_from_values(at, number.values);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Bare numbers: lines that are nothing but one to nine digits, the common
-// answer. Their reverse and their sum are made from the digits alone, eight
+// Bare numbers: lines that are nothing but digits, up to nine of them, the
+// common answer. Their reverse and their sum are made from the digits alone, eight
 // at a time, with no conversion to an int and back.
 //
 // A bare number is held as two numbers of digits, the number as the line
@@ -39,54 +39,42 @@ struct Digits {
 // reverse stay below 10^9, and their sum below 2^31.
 constexpr std::size_t BARE_DIGITS_MOST = WORD_SIZE + 1;
 
-enum class BareKind {
-    none,        // any other text
-    up_to_eight, // one to eight digits, all in one word
-    nine_digits, // nine digits, the ninth apart from the word
-};
-
+// A bare number of up to nine digits: the number the line spells, and the
+// number it spells backwards.
 struct BareNumber {
-    Digits number;  // the number the line spells
-    Digits reverse; // the number the line spells backwards
-    BareKind kind;
+    Digits number;
+    Digits reverse;
 };
 
-constexpr BareNumber NOT_BARE = {{0, 0}, {0, 0}, BareKind::none};
-
-// Returns the bare number in line, or NOT_BARE for any other text. Requires
-// size readable, initialised bytes at line, its zero among them; a size of
-// WORD_SIZE or less always gives NOT_BARE.
+// Returns the bare number of count digits, up to eight, given their values
+// as leading_digits gives them: in the bytes they came from, zeros after
+// them. A count of 0, an empty line, gives the number 0.
 //
 // The line's digit values are the reverse's digits as they stand. The
-// number's are the same turned round, here, once for the value and the sum
-// alike:
+// number's are the same turned round, moved down past the zeros:
 //
 //     "120"        values                  01 02 00 00 00 00 00 00
 //                  reversed_bytes          00 00 00 00 00 00 02 01
 //                  5 bytes towards byte 0  00 02 01 00 00 00 00 00
+constexpr BareNumber up_to_eight_digits(Word values, std::size_t count) noexcept
+{
+    assert(count <= WORD_SIZE);
+    Word turned = reversed_bytes(values) >> ((8 * (WORD_SIZE - count)) & 63); // no shift by 64
+    return {{turned, 0}, {values, 0}};
+}
+
+// Returns the bare number of nine digits, given the values of the first
+// eight and of the ninth. The number's lowest eight digits are the last
+// eight turned round; its ninth is the first:
 //
 //     "987654321"  the first eight values  09 08 07 06 05 04 03 02
 //                  reversed_bytes          02 03 04 05 06 07 08 09
 //                  1 byte towards byte 7   00 02 03 04 05 06 07 08
 //                  the ninth value put in  01 02 03 04 05 06 07 08
-inline BareNumber bare_number(const char* line, std::size_t size) noexcept
+constexpr BareNumber nine_digits(Word first_eight, unsigned ninth) noexcept
 {
-    if (size <= WORD_SIZE)
-        return NOT_BARE;
-    auto [values, count] = leading_digits(line);
-    if (count == 0)
-        return NOT_BARE;
-    if (line[count] == '\0') {
-        Word turned = reversed_bytes(values) >> (8 * (WORD_SIZE - count));
-        return {{turned, 0}, {values, 0}, BareKind::up_to_eight};
-    }
-    if (count < WORD_SIZE || size <= BARE_DIGITS_MOST || line[BARE_DIGITS_MOST] != '\0')
-        return NOT_BARE;
-    unsigned ninth = static_cast<unsigned char>(line[WORD_SIZE]) - unsigned{'0'};
-    if (ninth > 9)
-        return NOT_BARE;
-    auto first = static_cast<unsigned>(values & 0xFF);
-    return {{reversed_bytes(values) << 8 | ninth, first}, {values, ninth}, BareKind::nine_digits};
+    auto first = static_cast<unsigned>(first_eight & 0xFF);
+    return {{reversed_bytes(first_eight) << 8 | ninth, first}, {first_eight, ninth}};
 }
 
 // Returns the value of digits. No wrapping: the value is below 10^9.

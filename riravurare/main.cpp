@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "answer.h"
-#include "line_reader.h"
+#include "line_number.h"
 #include "platform.h"
 
 namespace {
@@ -19,12 +19,11 @@ int main()
 {
     TextInput& input = standard_input();
     TextOutput& output = standard_output();
-    char line[LINE_BUFFER_SIZE] = {}; // set, since the answer reads it a word at a time
+    char line[LINE_BUFFER_SIZE] = {}; // set, since its number is read a word at a time
     LineNumber number{};
     do {
         print(output, PROMPT);
-        read_answer(input, line, LINE_BUFFER_SIZE);
-        number = read_line_number(line, sizeof line);
+        number = read_line_number(input, line);
         print_reverse_and_sum(output, number);
     } while (!number_is_zero(number));
     return finish_output(output);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Bare numbers: which lines are one, the digits they are held as, and the
-// word tricks that make their texts, each against its byte-at-a-time form.
+// Bare numbers: the word tricks that make their texts and their sums, each
+// against its byte-at-a-time form.
 #include "bare_number.h"
 
 #include <gtest/gtest.h>
@@ -16,72 +16,6 @@
 #include "word_bytes.h"
 
 namespace {
-
-// The digits a decimal text of up to nine digits is held as: its lowest
-// eight digits least significant first, and the ninth.
-Digits digits_of_text(const std::string& decimal)
-{
-    std::uint64_t value = std::stoull(decimal);
-    return {word_of(digits_of(value)), static_cast<unsigned>(value / 100000000)};
-}
-
-struct BareCase {
-    std::string line;
-    BareKind kind;
-};
-
-void PrintTo(const BareCase& c, std::ostream* out)
-{
-    *out << '"' << c.line << "\" -> " << static_cast<int>(c.kind);
-}
-
-class BareLines : public ::testing::TestWithParam<BareCase> {};
-
-// The line in a buffer with room for all of it: its kind, and its digits
-// read forwards and backwards.
-TEST_P(BareLines, AreOneToNineDigitsToTheEnd)
-{
-    const std::string& line = GetParam().line;
-    std::string buffer = line + std::string(2 + WORD_SIZE, '\0');
-    BareNumber bare = bare_number(buffer.data(), buffer.size());
-    ASSERT_EQ(bare.kind, GetParam().kind);
-    if (bare.kind == BareKind::none)
-        return;
-    Digits number = digits_of_text(line);
-    Digits reverse = digits_of_text(std::string(line.rbegin(), line.rend()));
-    EXPECT_EQ(bytes_of(bare.number.low_eight), bytes_of(number.low_eight));
-    EXPECT_EQ(bare.number.ninth, number.ninth);
-    EXPECT_EQ(bytes_of(bare.reverse.low_eight), bytes_of(reverse.low_eight));
-    EXPECT_EQ(bare.reverse.ninth, reverse.ninth);
-    EXPECT_EQ(value_of(bare.number), std::stoll(line));
-    EXPECT_EQ(value_of(bare.reverse), std::stoll(std::string(line.rbegin(), line.rend())));
-}
-
-constexpr BareKind NONE = BareKind::none;
-constexpr BareKind EIGHT = BareKind::up_to_eight;
-constexpr BareKind NINE = BareKind::nine_digits;
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, BareLines,
-    ::testing::ValuesIn(std::vector<BareCase>{
-        {"0", EIGHT},         {"7", EIGHT},        {"120", EIGHT},      {"1234567", EIGHT},
-        {"12345678", EIGHT},  {"00000000", EIGHT}, {"123456789", NINE}, {"987654321", NINE},
-        {"000000000", NINE},  {"999999999", NINE}, {"100000009", NINE}, {"1234567890", NONE},
-        {"12345678-", NONE},  {"12345678/", NONE}, {"12345678:", NONE}, {"1234567 9", NONE},
-        {"123456789 ", NONE}, {"", NONE},          {"-1", NONE},        {"+1", NONE},
-        {" 1", NONE},         {"1 ", NONE},        {"1-", NONE},        {"1x", NONE},
-        {"/", NONE},          {":", NONE},         {"1\x80", NONE},     {"12345678\xB9", NONE}}));
-
-// Only where the byte after the digits lies in the buffer: the ninth of a
-// word, or the tenth.
-TEST(BareLines, NeedTheByteAfterTheDigitsInTheBuffer)
-{
-    EXPECT_EQ(bare_number("1234\0\0\0", WORD_SIZE).kind, BareKind::none);
-    EXPECT_EQ(bare_number("1234\0\0\0\0", WORD_SIZE + 1).kind, BareKind::up_to_eight);
-    EXPECT_EQ(bare_number("12345678", WORD_SIZE + 1).kind, BareKind::up_to_eight);
-    EXPECT_EQ(bare_number("123456789", BARE_DIGITS_MOST).kind, BareKind::none);
-    EXPECT_EQ(bare_number("123456789", BARE_DIGITS_MOST + 1).kind, BareKind::nine_digits);
-}
 
 // The byte-at-a-time form of digit_characters: the digits as text, the
 // zeros that lead dropped but the last digit, or none behind a leading digit.

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "line_in_place.h"
 #include "test_support.h"
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -197,10 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
         // call that takes it, without a read.
         ReaderCase{
             "CR at the limit before an end", {A127 + "\r", "", "x\n"}, PIPE, {A127, "\r", "x"}, 3},
-        ReaderCase{"CR at the limit, LF in the next read",
-                   {A127 + "\r", "\nxy\n"},
+        ReaderCase{
+            "CR at the limit, LF in the next read", {A127 + "\r", "\nxy\n"}, PIPE, {A127, "xy"}, 2},
+        // The CR's LF test has read the next chunk: the CR goes back in
+        // front of it.
+        ReaderCase{"CR at the limit, no LF in the next read",
+                   {A127 + "\r", "xy\n"},
                    PIPE,
-                   {A127, "xy"},
+                   {A127, "\rxy"},
                    2}}),
     case_name);
 
@@ -331,6 +338,79 @@ TEST_F(LineReader, AnswersDoNotDependOnWhereReadsEnd)
                     << "reads of " << read_size << ", " << (line_end[0] == '\r' ? "CR LF" : "LF");
             ASSERT_EQ(answer(), "");
         }
+    }
+}
+
+// A reader of the same stream that takes each line where it lies when it
+// can, and by read_answer when it cannot.
+struct InPlaceFirst {
+    ScriptedDevice device;
+    TextInput input{scripted_read, &device, PIPE};
+    std::size_t taken_in_place = 0;
+
+    std::string answer()
+    {
+        std::string line;
+        if (take_line_where_it_lies(input, line)) {
+            ++taken_in_place;
+            return line;
+        }
+        char buffer[LINE_BUFFER_SIZE];
+        int count = read_answer(input, buffer, LINE_BUFFER_SIZE);
+        return std::string(buffer, static_cast<std::size_t>(count));
+    }
+};
+
+// Lines taken where they lie wherever the bytes ahead allow, and by
+// read_answer elsewhere, are the lines read_answer alone gives, from the
+// same reads. The stream is cut into reads of every size, so that each
+// line and its end fall at every offset from a read's end: a CR LF split
+// between reads, a line the length limit splits, whose next byte is given
+// back and then lies first ahead. After each call the bytes ahead end with
+// their zero, however the last read ended.
+TEST_F(LineReader, LinesTakenWhereTheyLieAreTheAnswers)
+{
+    const std::vector<std::string> lines = {
+        "",   "1",  "12345678", "123456789",           "a\tb\v", "\0x"s, "x\ry",
+        "\r", A127, A127 + "b", std::string(300, 'c'), "7"};
+    for (const char* line_end : {"\n", "\r\n"}) {
+        std::string stream;
+        for (const std::string& line : lines)
+            stream += line + line_end;
+        stream += "last";
+        std::size_t taken_in_place = 0;
+        for (std::size_t read_size = 1; read_size <= 3 * WORD_SIZE + 1; ++read_size) {
+            start_in_reads(stream, read_size);
+            auto twin = std::make_unique<InPlaceFirst>();
+            twin->device.script = device_.script;
+            for (std::size_t call = 0; reads() <= device_.script.size(); ++call) {
+                ASSERT_EQ(twin->answer(), answer())
+                    << "call " << call << ", reads of " << read_size;
+                BytesAhead ahead = bytes_ahead(twin->input);
+                ASSERT_EQ(ahead.bytes[ahead.pending], '\0') << "call " << call;
+            }
+            EXPECT_EQ(twin->device.reads, reads()) << "reads of " << read_size;
+            taken_in_place += twin->taken_in_place;
+        }
+        EXPECT_GT(taken_in_place, 0u);
+    }
+}
+
+// A byte given back at the length limit is the first byte ahead: where it
+// lay in the chunk, or, for a CR whose LF test read the next chunk, in
+// front of that chunk.
+TEST_F(LineReader, AByteGivenBackIsTheFirstAhead)
+{
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"b\n", 2 * LINE_BUFFER_SIZE}, // one read
+        {"\rb\n", LINE_BUFFER_SIZE},   // the CR ends the first read
+    };
+    for (const auto& [rest, read_size] : cases) {
+        start_in_reads(A127 + rest, read_size);
+        ASSERT_EQ(answer(), A127);
+        BytesAhead ahead = bytes_ahead(input_);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(ahead.bytes), ahead.pending + 1),
+                  rest + '\0');
     }
 }
 

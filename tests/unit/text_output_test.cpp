@@ -214,18 +214,17 @@ TEST(MessagesAtOnce, NeverOnAConsole)
     EXPECT_FALSE(takes_at_once(output, 1));
 }
 
-// On a pipe, a run of messages is laid out at once up to the last byte of
-// the buffer and no further; a message printed by itself waits while it
-// leaves the buffer short of full, and the one that fills it goes out with
-// it.
-TEST(MessagesAtOnce, UpToTheLastByte)
+// On a pipe, messages wait in the buffer while they leave it short of full,
+// laid out at once or printed by themselves; the one that fills it goes out
+// with it.
+TEST(MessagesAtOnce, WaitShortOfFull)
 {
     for (std::size_t room : {std::size_t{1}, std::size_t{2}, INT_TEXT_SIZE}) {
         RecordingDevice device;
         auto output = std::make_unique<TextOutput>(TextOutput{record_write, &device});
         output->used = OUTPUT_BUFFER_SIZE - room;
-        EXPECT_TRUE(takes_at_once(*output, room)) << room;
-        EXPECT_FALSE(takes_at_once(*output, room + 1)) << room;
+        EXPECT_TRUE(takes_at_once(*output, room - 1)) << room;
+        EXPECT_FALSE(takes_at_once(*output, room)) << room;
         for (std::size_t size : {room - 1, room}) {
             const std::string message(size, 'm');
             output->used = OUTPUT_BUFFER_SIZE - room;
