@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "both_ways.h"
 #include "checks.h"
 #include "conversions.h"
 #include "int_text.h"

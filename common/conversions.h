@@ -33,24 +33,30 @@ constexpr std::int32_t to_int32(std::uint32_t pattern) noexcept
                                 : -static_cast<std::int32_t>(~pattern) - 1;
 }
 
-// Returns the value of the number that text starts with: white space, one
-// optional sign, then decimal digits up to the first non-digit. The value is
-// taken modulo 2^32 and read as signed, so it never overflows. A text with
-// no digit where the digits must begin gives 0.
+// Returns a pointer past the white space and the one sign that may stand
+// in front of a number's digits in text, a zero-terminated text. Sets
+// negative when the sign is a minus.
+constexpr const unsigned char* skip_to_digits(const unsigned char* text, bool& negative) noexcept
+{
+    while (is_white_space(*text))
+        ++text;
+    negative = *text == '-';
+    return is_sign(*text) ? text + 1 : text;
+}
+
+// Returns the value of the number that text, a zero-terminated text, starts
+// with: white space, one optional sign, then decimal digits up to the first
+// non-digit. The value is taken modulo 2^32 and read as signed, so it never
+// overflows. A text with no digit where the digits must begin gives 0.
+//
+// riravurare reads its lines by the same rule in other forms, for speed:
+// text_to_int_both_ways (riravurare/both_ways.h), which also reads the text
+// backwards, and the bare numbers of riravurare/line_number.h, read a word
+// at a time. The unit tests hold them to this function line by line
+// (tests/unit/both_ways_test.cpp, line_number_test.cpp), and the fuzz
+// target fuzz_text_to_int on any text, against this function and a 64-bit
+// reading of the rule.
 std::int32_t text_to_int(const char* text) noexcept;
-
-// text_to_int of a text and of its characters in reverse order.
-struct BothWays {
-    std::int32_t forwards;
-    std::int32_t backwards;
-};
-
-// Returns text_to_int of text and of its characters in reverse order; the
-// reverse is read without building that text. Requires size readable,
-// initialised bytes at text, its zero among them: digits are read eight
-// bytes at a time wherever eight lie in the buffer, so the bytes after the
-// zero are read too.
-BothWays text_to_int_both_ways(const char* text, std::size_t size) noexcept;
 
 // Returns the double nearest to a quantity text, ties to even, exactly
 // rounded however many digits it has. Requires a well-formed text: digits,

@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The line reader: answer lines from standard input, read as text. Input is
-// read from the device in large chunks; the text rules for CR LF, Ctrl-Z
-// and the end of the input apply as the chunk is taken.
+// The line reader: answers, the lines a person types, from standard input,
+// read as text. Input is read from the device in large chunks, and the
+// bytes of a chunk are taken one line at a time: a byte taken is used up,
+// and the next call begins after it.
+//
+// The text rules make the text of lines from the bytes read: a CR right
+// before an LF is part of the line end, also when the two come in separate
+// reads; a Ctrl-Z ends the input (on a console only the rest of its read);
+// a read that brings nothing, or fails, is the end of the input for the
+// request that made it. A plain byte is one above CR (0x0D): no text rule
+// looks at it, so runs of plain bytes are copied as they stand.
 #pragma once
 
 #include <cassert>
@@ -14,13 +22,15 @@ constexpr std::size_t INPUT_CHUNK_SIZE = 65536;
 // (see "Reading a line where it lies" below): two words of eight bytes.
 constexpr std::size_t IN_PLACE_READABLE = 16;
 
-// Reads up to size bytes of one input device into bytes. Returns the count
-// read, 0 at the end of the input, or -1 when the read failed.
-using ReadFunction = long (*)(void* device, unsigned char* bytes, std::size_t size);
+// Reads at most buffer_size bytes of one input device into the buffer at
+// bytes. Returns the count read, 0 at the end of the input, or -1 when the
+// read failed.
+using ReadFunction = long (*)(void* device, unsigned char* bytes, std::size_t buffer_size);
 
-// Standard input as text: the device, and what was read from it but not yet
-// taken. A console differs from a file or a pipe only in what a Ctrl-Z
-// ends: on a console, the read it came in; elsewhere, the whole input.
+// Standard input as text: the device, and the bytes read from it and not
+// yet taken, chunk[next] to chunk[end - 1]. A console differs from a file
+// or a pipe only in what a Ctrl-Z ends: on a console, the read it came in;
+// elsewhere, the whole input.
 struct TextInput {
     ReadFunction read = nullptr;
     void* device = nullptr;
@@ -37,19 +47,19 @@ struct TextInput {
     unsigned char chunk[1 + INPUT_CHUNK_SIZE + IN_PLACE_READABLE] = {};
 };
 
-// Reads one answer line from input into buffer. Returns the number of
-// characters stored, 0 to size - 1. Requires size of at least 1, and size
-// writable bytes at buffer.
+// Reads one answer from input into buffer, a buffer of buffer_size bytes,
+// the zero's byte among them. Returns the number of characters stored, 0
+// to buffer_size - 1. Requires a buffer_size of at least 1.
 //
 // The characters go into the buffer in order, then a zero. The line feed
-// that ends the line is consumed and never stored. Every other byte, zero
+// that ends the line is taken and never stored. Every other byte, zero
 // and 0x80 to 0xFF included, is stored as it came. A line longer than
-// size - 1 characters leaves its rest for the next call. At the end of the
-// input, or after a failed read, the answer holds what came before it.
+// buffer_size - 1 characters leaves its rest for the next call. At the end
+// of the input, or after a failed read, the answer holds what came before.
 //
 // Nothing past the zero is written or read: those bytes keep whatever they
 // held, whether or not the caller ever set them.
-int read_answer(TextInput& input, char* buffer, int size) noexcept;
+int read_answer(TextInput& input, char* buffer, int buffer_size) noexcept;
 
 // Reading a line where it lies
 //
@@ -92,13 +102,13 @@ inline std::size_t line_end_size(const BytesAhead& ahead, std::size_t at) noexce
     return ahead.bytes[at] == '\r' && ahead.bytes[at + 1] == '\n' ? 2 : 0;
 }
 
-// Takes a line found where it lies: size bytes, its characters and its line
-// end. Requires size pending bytes, of which all but the line end are
-// characters other than LF and CR, at most LINE_BUFFER_SIZE - 1 of them,
-// and a line end that line_end_size found after them. The input is then as
-// read_answer would have left it.
-inline void take_line_in_place(TextInput& input, std::size_t size) noexcept
+// Takes a line found where it lies: line_size bytes, its characters and
+// its line end. Requires line_size pending bytes, of which all but the line
+// end are characters other than LF and CR, at most LINE_BUFFER_SIZE - 1 of
+// them, and a line end that line_end_size found after them. The input is
+// then as read_answer would have left it.
+inline void take_line_in_place(TextInput& input, std::size_t line_size) noexcept
 {
-    assert(size <= input.end - input.next);
-    input.next += size;
+    assert(line_size <= input.end - input.next);
+    input.next += line_size;
 }

@@ -14,7 +14,7 @@
 
 // Large, so that bulk output to a file or a pipe costs few system calls: on
 // a virtual machine one write of 64 KiB costs as much as laying out some
-// fifty lines of riravurare's answers. Beyond 256 KiB it stops paying, as
+// fifty lines of riravurare's replies. Beyond 256 KiB it stops paying, as
 // the buffer and the input chunk outgrow a core's second-level cache.
 constexpr std::size_t OUTPUT_BUFFER_SIZE = 262144;
 

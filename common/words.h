@@ -145,6 +145,10 @@ inline LeadingDigits leading_digits(const void* p) noexcept
     return {values & bytes_before_first_mark(marks), first_marked_byte(marks)};
 }
 
+// 10 to the power of each count of digits a word holds, 0 to 8.
+constexpr std::uint32_t POWERS_OF_TEN[WORD_SIZE + 1] = {1,      10,      100,      1000,     10000,
+                                                        100000, 1000000, 10000000, 100000000};
+
 constexpr Word LOW_BYTE_OF_HALVES = 0x000000FF000000FFu;
 
 // Returns the number that eight digit values spell, the first byte the most

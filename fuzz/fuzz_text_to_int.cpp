@@ -6,7 +6,7 @@
 // - text_to_int_both_ways, which reads digits eight at a time, against
 //   text_to_int, which reads them one by one, on the text and on a reversed
 //   copy.
-// - riravurare's answer to the text, read where it lies ahead in the
+// - riravurare's reply to the text, read where it lies ahead in the
 //   reader's chunk when it is a bare number, and read from the buffer,
 //   against the texts of those values.
 // - The word helpers, on the same bytes (fuzz_words.cpp).
@@ -17,12 +17,12 @@
 #include <string>
 #include <string_view>
 
-#include "answer.h"
 #include "conversions.h"
 #include "fuzz_check.h"
 #include "fuzz_words.h"
 #include "int_text.h"
 #include "line_number.h"
+#include "reply.h"
 #include "words.h"
 
 namespace {
@@ -80,10 +80,10 @@ std::int64_t library_reading(const char* text)
 }
 
 // Checks that number is read from text, whose values text_to_int_both_ways
-// read as both, and that riravurare's answer to it is the texts of those
+// read as both, and that riravurare's reply to it is the texts of those
 // values: its zero test must agree with them, and the answer laid out must
 // be the texts of the reverse and the sum.
-void check_answer(const char* text, const LineNumber& number, BothWays both)
+void check_reply(const char* text, const LineNumber& number, BothWays both)
 {
     BothWays values = values_of(number);
     FUZZ_CHECK(values.forwards == both.forwards && values.backwards == both.backwards,
@@ -96,7 +96,7 @@ void check_answer(const char* text, const LineNumber& number, BothWays both)
     int_to_text(wrapping_sum(both.forwards, both.backwards), sum);
     std::string expected = std::string(REVERSE.before) + reverse + std::string(BETWEEN_NUMBERS) +
                            sum + std::string(SUM.after);
-    char area[ANSWER_ROOM];
+    char area[REPLY_ROOM];
     char* end = put_reverse_and_sum(area, number);
     FUZZ_CHECK(std::string_view(area, static_cast<std::size_t>(end - area)) == expected,
                "the answer to \"%s\"", text);
@@ -125,7 +125,7 @@ void check_line_ahead(const char* text, std::size_t size, BothWays both)
     FUZZ_CHECK(taken == (bare ? length + 1 : 0), "bare_line_ahead took %zu of \"%s\\n\"", taken,
                text);
     if (bare)
-        check_answer(text, number, both);
+        check_reply(text, number, both);
 }
 
 } // namespace
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.size() < LINE_BUFFER_SIZE) { // an answer as read_answer leaves it
         char answer[LINE_BUFFER_SIZE] = {};
         std::memcpy(answer, text.data(), text.size());
-        check_answer(c_text, number_of_answer(answer), both);
+        check_reply(c_text, number_of_answer(answer), both);
     }
     check_line_ahead(c_text, size, both);
     check_words(data, size);

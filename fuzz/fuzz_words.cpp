@@ -108,12 +108,12 @@ void check_digit_values(const unsigned char* bytes, const unsigned char* next)
         values[i] = static_cast<unsigned char>(bytes[i] % 10);
         others[i] = static_cast<unsigned char>(next[i] % 10);
     }
-    bool led = (bytes[0] & 1) != 0;
+    bool after_lead = (bytes[0] & 1) != 0;
     std::size_t first = 0;
-    while (!led && first < WORD_SIZE - 1 && values[first] == 0)
+    while (!after_lead && first < WORD_SIZE - 1 && values[first] == 0)
         ++first;
     char characters[WORD_SIZE];
-    DigitCharacters made = digit_characters(load_word(values), led);
+    DigitCharacters made = digit_characters(load_word(values), after_lead);
     std::size_t length = made.length;
     store_word(characters, made.text);
     FUZZ_CHECK(length == WORD_SIZE - first, "%zu characters, %zu expected", length,

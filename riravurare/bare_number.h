@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Bare numbers: lines that are nothing but digits, up to nine of them, the
-// common answer. Their reverse and their sum are made from the digits alone, eight
-// at a time, with no conversion to an int and back.
+// common answer. Their reverse and their sum are made from the digits
+// alone, eight at a time, with no conversion to an int and back.
 //
 // A bare number is held as two numbers of digits, the number as the line
 // spells it and its reverse as the line spells backwards. Each is its
-// lowest eight digits, one a byte, least significant first, and a ninth
+// lowest eight digits, one per byte, least significant first, and a ninth
 // digit apart. Drawn as bytes in memory order, as in words.h:
 //
 //     line "120"            31 32 30 00 ...
@@ -29,7 +29,7 @@
 #include "words.h"
 
 // A number below 10^9 as its digit values: the lowest eight, least
-// significant first, one a byte; and the ninth, 0 for a shorter number.
+// significant first, one per byte; and the ninth, 0 for a shorter number.
 struct Digits {
     Word low_eight;
     unsigned ninth;
@@ -94,24 +94,25 @@ struct DigitCharacters {
 // most significant first, with the zeros that lead them dropped; the bytes
 // after length hold no meaning. The lowest set bit tells how many bytes of
 // zeros lead, and the characters move down past them. The last digit is
-// never dropped, so that 0 keeps its "0". With led set, another digit goes
-// in front of them, and no zero is dropped:
+// never dropped, so that 0 keeps its "0". With after_lead set, the eight
+// follow a digit written in front of them (a carry or a lead), so none of
+// their zeros leads the number, and none is dropped:
 //
 //     values                00 00 00 00 00 00 02 01
 //     characters            30 30 30 30 30 30 32 31   "00000021"
 //     6 bytes dropped       32 31 00 00 00 00 00 00   text "21", length 2
-//     with led set          30 30 30 30 30 30 32 31   text "00000021", length 8
-constexpr DigitCharacters digit_characters(Word values, bool led) noexcept
+//     with after_lead set   30 30 30 30 30 30 32 31   text "00000021", length 8
+constexpr DigitCharacters digit_characters(Word values, bool after_lead) noexcept
 {
-    Word kept = values | Word{led} | Word{1} << 56; // a nonzero byte here is no leading zero
+    Word kept = values | Word{after_lead} | Word{1} << 56; // a nonzero byte here leads
     std::size_t dropped = static_cast<unsigned>(std::countr_zero(kept)) / 8;
     return {(values | every_byte('0')) >> (8 * dropped), WORD_SIZE - dropped};
 }
 
-// Writes the text of a number below 2 * 10^8 at at: a 1 when carry is set,
+// Writes the text of a number below 2 * 10^8 at at: a 1 when carry is 1,
 // then the number's lowest eight digits, given least significant first.
-// Returns a pointer past the last byte written. Also writes scratch: up to
-// WORD_SIZE + 1 bytes from at on are written.
+// Returns a pointer past the last byte written. Requires carry 0 or 1, and
+// WORD_SIZE + 1 writable bytes at at: those past the text are scratch.
 inline char* put_carry_and_eight(char* at, unsigned carry, Word low_eight) noexcept
 {
     assert(carry <= 1);
@@ -124,8 +125,9 @@ inline char* put_carry_and_eight(char* at, unsigned carry, Word low_eight) noexc
 // Writes the text of a number below 2 * 10^9 at at: lead, its part above
 // the lowest eight digits (0 to 19, nothing written for 0), then those
 // eight digits, given least significant first. Returns a pointer past the
-// last byte written. Also writes scratch: two bytes in front of at, and up
-// to WORD_SIZE + 2 bytes from at on.
+// last byte written. Requires a lead of at most 19, two writable bytes in
+// front of at and WORD_SIZE + 2 from at on: those outside the text are
+// scratch.
 //
 // The lead's two digits come from the pair table and end where the eight
 // begin, so that no branch depends on whether the lead is above 9, which

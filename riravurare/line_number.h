@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "bare_number.h"
+#include "both_ways.h"
 #include "conversions.h"
 #include "line_reader.h"
 #include "words.h"
@@ -20,9 +21,11 @@ enum class LineKind {
     other,       // any other line, bare numbers of ten digits and more among them
 };
 
-// The number in a line. kind tells which part holds it: bare for a bare
-// number of up to nine digits, values for any other line. The other part
-// is zero and means nothing: filling both would cost every line a fold.
+// The number in a line. kind tells which part holds it: bare, the digits,
+// for a bare number of up to nine digits; values for any other line. The
+// other part is zero and means nothing. Filling values for a bare number
+// too would fold its digits twice for nothing: 26 instructions per line on
+// the bench's bulk input, a sixth of all riravurare takes.
 struct LineNumber {
     LineKind kind;
     BareNumber bare;
@@ -37,8 +40,6 @@ struct LineNumber {
 //     backwards = 87654321 + 09 * 10^8 = 987654321
 constexpr BothWays ten_to_sixteen_digits(Word first_eight, Word rest, std::size_t count) noexcept
 {
-    constexpr std::uint32_t POWERS_OF_TEN[WORD_SIZE + 1] = {
-        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     std::uint32_t forwards =
         fold_digits(first_eight) * POWERS_OF_TEN[count] + fold_leading_digits(rest, count);
     std::uint32_t backwards =
@@ -111,7 +112,7 @@ inline LineNumber read_line_number(TextInput& input, char* line) noexcept
     return number_of_answer(line);
 }
 
-// Returns whether the line's number is 0, the answer that ends the run. A
+// Returns whether the line's number is 0, the number that ends the run. A
 // bare number is 0 when all of its digits are, with no value folded.
 inline bool number_is_zero(const LineNumber& number) noexcept
 {

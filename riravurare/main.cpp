@@ -4,9 +4,9 @@
 // converts to 0.
 #include <string_view>
 
-#include "answer.h"
 #include "line_number.h"
 #include "platform.h"
+#include "reply.h"
 
 namespace {
 

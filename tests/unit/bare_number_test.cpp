@@ -18,13 +18,13 @@
 namespace {
 
 // The byte-at-a-time form of digit_characters: the digits as text, the
-// zeros that lead dropped but the last digit, or none behind a leading digit.
-std::string significant_digits(const Bytes& values, bool led)
+// zeros that lead dropped but the last digit, or none after a lead.
+std::string significant_digits(const Bytes& values, bool after_lead)
 {
     std::string text;
     for (unsigned char value : values)
         text += static_cast<char>('0' + value);
-    std::size_t first = led ? 0 : std::min(text.find_first_not_of('0'), WORD_SIZE - 1);
+    std::size_t first = after_lead ? 0 : std::min(text.find_first_not_of('0'), WORD_SIZE - 1);
     return text.substr(first);
 }
 
@@ -43,13 +43,13 @@ TEST(DigitCharacters, DropTheLeadingZeros)
     for (std::size_t zeros = 0; zeros <= WORD_SIZE; ++zeros)
         for (std::size_t position = zeros; position < WORD_SIZE; ++position)
             for (unsigned char value = 0; value < 10; ++value)
-                for (bool led : {false, true}) {
+                for (bool after_lead : {false, true}) {
                     Bytes values{};
                     for (std::size_t i = zeros; i < WORD_SIZE; ++i)
                         values[i] = static_cast<unsigned char>(digit(random));
                     values[position] = value;
-                    DigitCharacters characters = digit_characters(word_of(values), led);
-                    std::string expected = significant_digits(values, led);
+                    DigitCharacters characters = digit_characters(word_of(values), after_lead);
+                    std::string expected = significant_digits(values, after_lead);
                     ASSERT_EQ(characters_of(characters.text).substr(0, characters.length), expected)
                         << zeros << " zeros, " << int{value} << " at " << position;
                 }

@@ -8,17 +8,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text_output.h"
 
-// A device that keeps every byte written to it, in order.
+// A device that keeps every byte written to it, in order, and each write.
 struct Recorder {
     std::string written;
+    std::vector<std::string> writes;
 };
 
 inline bool record(void* device, const char* bytes, std::size_t size)
 {
-    static_cast<Recorder*>(device)->written.append(bytes, size);
+    auto& recorder = *static_cast<Recorder*>(device);
+    recorder.written.append(bytes, size);
+    recorder.writes.emplace_back(bytes, size);
     return true;
 }
 

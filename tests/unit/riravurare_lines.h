@@ -14,7 +14,7 @@
 #include "conversions.h"
 #include "line_reader.h"
 
-// The values riravurare must answer a line with: text_to_int of the line
+// The values riravurare must reply to a line with: text_to_int of the line
 // and of its characters in reverse order.
 inline BothWays expected_values(const std::string& line)
 {
@@ -22,7 +22,8 @@ inline BothWays expected_values(const std::string& line)
     return {text_to_int(line.c_str()), text_to_int(reversed.c_str())};
 }
 
-// The longest answer: a reverse of -2147483648, and the sum of 0 and it.
+// The line with the longest reply: a reverse of -2147483648, and the sum
+// of 0 and it.
 inline const std::string LONGEST_LINE = "0 8463847412-";
 
 // Lines of every kind: bare numbers of one to sixteen digits, the ones

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -91,21 +92,40 @@ TEST_F(TextOutputTest, PipeWritesNothingBeforeTheBufferIsFull)
     EXPECT_EQ(writes().size(), 1u); // nothing was left, so no empty write
 }
 
+// More than two buffers' worth of messages, each printed as it comes: a
+// pipe gets whole buffers, in order, and the rest at finish. No message
+// ends exactly at a buffer's end, so one straddles each: its first part
+// fills the buffer, which goes out, and its rest starts the next.
 TEST_F(TextOutputTest, PipeWritesWholeBuffersThenTheRestAtFinish)
 {
     use(PIPE);
     std::string all;
-    for (int i = 0; i < 1500; ++i) {
-        print_number(output_, SUM, i); // messages that straddle the buffer ends
-        all += "A 2 szam osszege: " + std::to_string(i) + "\n";
+    std::vector<std::size_t> message_ends;
+    for (std::int32_t i = 0; all.size() < 2 * OUTPUT_BUFFER_SIZE + OUTPUT_BUFFER_SIZE / 2; ++i) {
+        std::int32_t value = i * 7919; // numbers of every length
+        std::size_t size = SUM.before.size() + std::to_string(value).size() + SUM.after.size();
+        if ((all.size() + size) % OUTPUT_BUFFER_SIZE == 0)
+            value = -1 - value; // a byte or two longer: no longer ends at the buffer's end
+        print_number(output_, SUM, value);
+        all += std::string(SUM.before) + std::to_string(value) + std::string(SUM.after);
+        message_ends.push_back(all.size());
     }
     std::size_t full = all.size() / OUTPUT_BUFFER_SIZE;
+    for (std::size_t end = OUTPUT_BUFFER_SIZE; end <= full * OUTPUT_BUFFER_SIZE;
+         end += OUTPUT_BUFFER_SIZE)
+        ASSERT_FALSE(std::binary_search(message_ends.begin(), message_ends.end(), end)) << end;
     ASSERT_EQ(writes().size(), full);
     EXPECT_EQ(finish_output(output_), 0);
     ASSERT_EQ(writes().size(), full + 1);
-    for (std::size_t i = 0; i < full; ++i)
-        EXPECT_EQ(writes()[i], all.substr(i * OUTPUT_BUFFER_SIZE, OUTPUT_BUFFER_SIZE)) << i;
-    EXPECT_EQ(writes().back(), all.substr(full * OUTPUT_BUFFER_SIZE));
+    for (std::size_t i = 0; i <= full; ++i) {
+        std::string expected = all.substr(i * OUTPUT_BUFFER_SIZE, OUTPUT_BUFFER_SIZE);
+        const std::string& written = writes()[i];
+        auto differs =
+            std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(written == expected)
+            << "write " << i << " of " << written.size() << " bytes differs from byte "
+            << differs.first - written.begin() << " on";
+    }
 }
 
 TEST_F(TextOutputTest, FinishWithNothingPrintedWritesNothing)
@@ -169,43 +189,6 @@ TEST_P(NumberAtBufferEnd, FitsOrGoesTheSlowWay)
 
 INSTANTIATE_TEST_SUITE_P(Longest, NumberAtBufferEnd,
                          ::testing::Values(INT32_MIN, -1000000000, -999999999, INT32_MAX, 0));
-
-// Messages laid out at once while the buffer has room, one by one once it
-// has not: the same bytes in the same whole-buffer writes as printing each.
-TEST(MessagesAtOnce, WriteWhatPrintingEachWouldHave)
-{
-    constexpr NumberMessage FIRST = REVERSE;
-    constexpr NumberMessage SECOND = SUM;
-    constexpr std::size_t LONGEST = longest(FIRST) + longest(SECOND);
-    RecordingDevice each_device;
-    RecordingDevice at_once_device;
-    TextOutput each{record_write, &each_device};
-    TextOutput at_once{record_write, &at_once_device};
-    // Three buffers' worth of the shortest messages, whatever the buffer's
-    // size, their values spread over the whole range: lengths and signs of
-    // every kind.
-    const std::size_t passes =
-        3 * OUTPUT_BUFFER_SIZE / (FIRST.before.size() + SECOND.before.size());
-    const auto step = static_cast<std::uint32_t>((std::uint64_t{1} << 32) / passes);
-    for (std::size_t i = 0; i < passes; ++i) {
-        auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(INT32_MIN) +
-                                               static_cast<std::uint32_t>(i) * step);
-        print_number(each, FIRST, value);
-        print_number(each, SECOND, value / -7);
-        if (takes_at_once(at_once, LONGEST)) {
-            char* at = put_number_message(at_once.buffer + at_once.used, FIRST, value);
-            end_messages(at_once, put_number_message(at, SECOND, value / -7));
-        }
-        else {
-            print_number(at_once, FIRST, value);
-            print_number(at_once, SECOND, value / -7);
-        }
-    }
-    EXPECT_EQ(finish_output(each), 0);
-    EXPECT_EQ(finish_output(at_once), 0);
-    EXPECT_EQ(at_once_device.writes, each_device.writes);
-    EXPECT_GT(each_device.writes.size(), 2u);
-}
 
 TEST(MessagesAtOnce, NeverOnAConsole)
 {

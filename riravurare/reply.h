@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// riravurare's answer to a line: the reverse of the number and the sum of
-// the two, as two messages. Where the output buffer has room, both are laid
-// out in it at once, by the rules of "Laying out a message in place" in
-// text_output.h.
+// riravurare's reply to each line: the reverse of the line's number and the
+// sum of the two, as two messages. Where the output buffer has room, both
+// are laid out in it at once, by the rules of "Laying out a message in
+// place" in text_output.h.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bare_number.h"
+#include "both_ways.h"
 #include "conversions.h"
 #include "line_number.h"
 #include "text_output.h"
@@ -24,13 +25,13 @@ constexpr std::string_view BETWEEN_NUMBERS = "\nA 2 szam osszege: ";
 static_assert(BETWEEN_NUMBERS.size() == REVERSE.after.size() + SUM.before.size() &&
               BETWEEN_NUMBERS.starts_with(REVERSE.after) && BETWEEN_NUMBERS.ends_with(SUM.before));
 
-// Room for the answer to any line: both messages at their longest. A bare
-// number's answer fits in it with its scratch: a reverse of at most nine
+// Room for the reply to any line: both messages at their longest. A bare
+// number's reply fits in it with its scratch: a reverse of at most nine
 // digits, then a sum whose writer writes at most WORD_SIZE + 2 bytes from
 // where the sum starts.
-constexpr std::size_t ANSWER_ROOM = longest(REVERSE) + longest(SUM);
+constexpr std::size_t REPLY_ROOM = longest(REVERSE) + longest(SUM);
 static_assert(REVERSE.before.size() + BARE_DIGITS_MOST + BETWEEN_NUMBERS.size() + WORD_SIZE + 2 <=
-              ANSWER_ROOM);
+              REPLY_ROOM);
 
 // Returns a + b modulo 2^32, read as signed.
 constexpr std::int32_t wrapping_sum(std::int32_t a, std::int32_t b) noexcept
@@ -48,12 +49,13 @@ inline char* put_texts_around(char* at, char* reverse_end, char* sum_end) noexce
     return put_text(sum_end, SUM.after);
 }
 
-// Each of the three lays out the answer at at and returns a pointer past
-// its last byte. The reverse goes in first, then the sum, then the texts.
+// Each of the three lays out the reply at at and returns a pointer past its
+// last byte. Each requires REPLY_ROOM bytes at at. The reverse goes in
+// first, then the sum, then the texts around them, over the scratch.
 
 // A bare number of up to eight digits. Its sum has at most nine digits,
 // the ninth a carry.
-inline char* put_answer_up_to_eight(char* at, const BareNumber& bare) noexcept
+inline char* put_reply_up_to_eight(char* at, const BareNumber& bare) noexcept
 {
     char* reverse = at + REVERSE.before.size();
     char* reverse_end = put_carry_and_eight(reverse, 0, bare.reverse.low_eight);
@@ -66,7 +68,7 @@ inline char* put_answer_up_to_eight(char* at, const BareNumber& bare) noexcept
 // A bare number of nine digits. The lowest eight digits of the number and
 // of its reverse add up in their words; the ninth digits add up apart, with
 // the carry out of the eight.
-inline char* put_answer_nine_digits(char* at, const BareNumber& bare) noexcept
+inline char* put_reply_nine_digits(char* at, const BareNumber& bare) noexcept
 {
     char* reverse = at + REVERSE.before.size();
     char* reverse_end = put_lead_and_eight(reverse, bare.reverse.ninth, bare.reverse.low_eight);
@@ -77,7 +79,7 @@ inline char* put_answer_nine_digits(char* at, const BareNumber& bare) noexcept
 }
 
 // Any other text, from the values of the line and of its reverse.
-inline char* put_answer_from_values(char* at, BothWays values) noexcept
+inline char* put_reply_from_values(char* at, BothWays values) noexcept
 {
     char* reverse_end = int_text_at(values.backwards, at + REVERSE.before.size());
     std::int32_t sum = wrapping_sum(values.forwards, values.backwards);
@@ -85,26 +87,27 @@ inline char* put_answer_from_values(char* at, BothWays values) noexcept
     return put_texts_around(at, reverse_end, sum_end);
 }
 
-// Lays out the reverse and the sum of number at at. Returns a pointer past
-// the last byte written. Requires ANSWER_ROOM bytes at at.
+// Lays out the reply to number at at: the reverse and the sum. Returns a
+// pointer past the last byte written. Requires REPLY_ROOM bytes at at.
 inline char* put_reverse_and_sum(char* at, const LineNumber& number) noexcept
 {
     switch (number.kind) {
     case LineKind::up_to_eight:
-        return put_answer_up_to_eight(at, number.bare);
+        return put_reply_up_to_eight(at, number.bare);
     case LineKind::nine_digits:
-        return put_answer_nine_digits(at, number.bare);
+        return put_reply_nine_digits(at, number.bare);
     case LineKind::other:
         break;
     }
-    return put_answer_from_values(at, number.values);
+    return put_reply_from_values(at, number.values);
 }
 
-// Prints the reverse and the sum of number: laid out at once while a file
-// or a pipe has room for them, otherwise message by message.
+// Prints the reply to number: the reverse and the sum, laid out at once
+// while a file or a pipe has room to spare for them, otherwise message by
+// message (on a console, or at the buffer's end).
 inline void print_reverse_and_sum(TextOutput& output, const LineNumber& number) noexcept
 {
-    if (takes_at_once(output, ANSWER_ROOM)) [[likely]] {
+    if (takes_at_once(output, REPLY_ROOM)) [[likely]] {
         end_messages(output, put_reverse_and_sum(output.buffer + output.used, number));
         return;
     }
