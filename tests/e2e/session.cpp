@@ -157,10 +157,14 @@ void Session::close_descriptors()
         close_if_open(*fd);
 }
 
+// After finish(), the program is gone and an input pipe is closed. No write
+// is made then, so errno says nothing about it and is not reported.
 void Session::type(std::string_view keys)
 {
     int fd = streams_.input == Input::terminal ? master_ : input_end_;
-    if (fd < 0 || !write_all(fd, keys, end_->descriptor()))
+    if (fd < 0 || !end_)
+        throw std::logic_error("typing after the session finished");
+    if (!write_all(fd, keys, end_->descriptor()))
         fail("typing");
 }
 

@@ -8,8 +8,10 @@
 // end.
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -231,6 +233,21 @@ TEST_P(PipeInTerminalOut, CtrlZEndsTheInputForGood)
 
 INSTANTIATE_TEST_SUITE_P(Mixed, PipeInTerminalOut, testing::ValuesIn(CTRL_Z_RUNS),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Typing once the session has finished is refused as a misuse. No write is
+// made, so the report must not carry the errno that an earlier call left.
+// finish() closes an input pipe but leaves the terminal open.
+TEST_F(Stepwise, TypingAfterTheEndIsRefusedWithoutASystemError)
+{
+    for (Input input : {Input::pipe, Input::terminal}) {
+        SCOPED_TRACE(input == Input::pipe ? "pipe" : "terminal");
+        start(Program::riravurare, {input, Output::pipe});
+        answer("0");
+        expect_end(pass("0", "0"));
+        errno = ENOTTY;
+        EXPECT_THROW(type("1"), std::logic_error);
+    }
+}
 
 // Standard output is a non-blocking pipe of one page, or of the system's
 // default size where a pipe's size cannot be set. This side reads a page at

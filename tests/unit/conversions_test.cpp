@@ -14,6 +14,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ TEST(ExactDecimal, WritesExactExpansions)
     EXPECT_EQ(nudge_last_digit("1.5", 6, +1), "1.5001");
     EXPECT_EQ(nudge_last_digit("2", 4, -1), "1.99");
     EXPECT_EQ(nudge_last_digit("9.99", 4, +1), "10.00");
+    // Zero goes up to the smallest text of its length, and never below.
+    EXPECT_EQ(nudge_last_digit("0", 4, +1), "0.01");
+    EXPECT_EQ(nudge_last_digit("0.000", 5, +1), "0.001");
+    EXPECT_THROW(nudge_last_digit("0", 4, -1), std::invalid_argument);
+    EXPECT_THROW(nudge_last_digit("0.000", 5, -1), std::invalid_argument);
 }
 
 TEST(CharacterClasses, AreFixedBytesAndNoHighByteBelongsToAny)

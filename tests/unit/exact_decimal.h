@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,8 @@ inline std::string halfway_above(double value)
 // Returns text padded with fraction zeros to length characters, with one
 // unit of its last digit then added (direction +1) or taken away (-1).
 // text is digits, optionally followed by a point and more digits. The carry
-// or borrow goes as far as needed. Requires text to be above zero when
-// direction is -1.
+// or borrow goes as far as needed. Throws std::invalid_argument when text
+// is zero and direction is -1, since the result would be negative.
 inline std::string nudge_last_digit(std::string text, std::size_t length, int direction)
 {
     if (text.find('.') == std::string::npos)
@@ -125,6 +126,10 @@ inline std::string nudge_last_digit(std::string text, std::size_t length, int di
         }
         text[i] = wrap;
     }
+    // Every digit was at its limit: a carry puts a 1 in front, a borrow
+    // found nothing to take from.
+    if (direction < 0)
+        throw std::invalid_argument("nudge_last_digit: zero nudged below zero");
     return "1" + text;
 }
 
