@@ -20,9 +20,13 @@ else()
   target_compile_options(project_warnings INTERFACE
     -Wall -Wextra -Wconversion -Wsign-conversion -Wpedantic
     $<$<BOOL:${WARNINGS_AS_ERRORS}>:-Werror>)
-  # Standard C++ alone: an extension in the programs fails every build.
+  # Standard C++ alone: -Wpedantic shows an extension in any build, and
+  # where warnings are errors (CI) -pedantic-errors fails the build on it,
+  # as on every warning. A user's build, or a distribution's, goes on past a
+  # diagnostic that a newer compiler adds.
   target_compile_options(program_options INTERFACE
-    -pedantic-errors -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+    $<$<BOOL:${WARNINGS_AS_ERRORS}>:-pedantic-errors> -fno-exceptions -fno-rtti
+    -fno-threadsafe-statics)
 endif()
 
 # Linking against only what is used: the programs need the C library alone.
