@@ -4,11 +4,11 @@ built, how a program is run and counted, and the inputs they feed
 riravurare.
 
 The inputs, made from fixed seeds, so that every run and every machine sees
-the same bytes; no line before the last converts to 0, so riravurare answers
-every one of them:
-  bulk   random decimal numbers of 1 to 10 digits, one a line, then a line
+the same bytes; no line before the last converts to 0, so riravurare
+replies to every one of them:
+  bulk   random decimal numbers of 1 to 10 digits, one per line, then a line
          0: the common answer.
-  mixed  every other kind of line riravurare must answer, in one run:
+  mixed  every other kind of line riravurare must reply to, in one run:
          signs, spaces, CR LF, leading zeros, 1 to 12 digits, letters,
          lines over 127 characters, 0xFF bytes, a zero byte inside a line;
          then 0.
@@ -31,9 +31,9 @@ CHILD_ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
 BULK_LINES = 1_000_000
 GUARD_LINES = 100_000  # the instruction guard's numbers: the first of the bulk input's
 MIXED_LINES = 200_000
-# The most instructions a line riravurare may take on the bulk input, counted
+# The most instructions per line riravurare may take on the bulk input, counted
 # by callgrind: what it took when its time guard's reference was set, and 5 %.
-INSTRUCTIONS_A_LINE = 157
+INSTRUCTIONS_PER_LINE = 157
 
 # Command (or file) -> the Debian package that provides it.
 TOOLS = {
@@ -98,15 +98,15 @@ def spawn(argv, stdin, stdout=os.devnull):
         fail(f"{' '.join(map(str, argv))} < {stdin} ended with status {status}")
 
 
-def answers(riravurare, stdin, lines, output):
+def replies(riravurare, stdin, lines, output):
     """riravurare's output on stdin, written to output, once it is known to
-    answer all the lines (where lines is given): a program that stopped
+    reply to all the lines (where lines is given): a program that stopped
     early would measure fast."""
     spawn([riravurare], stdin, output)
     produced = output.read_bytes()
     sums = produced.count(b"A 2 szam osszege: ")
     if lines is not None and sums != lines:
-        fail(f"riravurare answered {sums} of the {lines} lines of {stdin}")
+        fail(f"riravurare replied to {sums} of the {lines} lines of {stdin}")
     return produced
 
 
@@ -134,7 +134,7 @@ ANSWER_LIMIT = 127  # characters an answer holds; the rest of a line answers nex
 
 
 def number_lines(count):
-    """The first count bulk numbers, one a line, without the closing 0."""
+    """The first count bulk numbers, one per line, without the closing 0."""
     rng = random.Random(BULK_SEED)
     lines = []
     while len(lines) < count:
