@@ -43,7 +43,7 @@ struct TextInput {
     // INPUT_CHUNK_SIZE bytes, and a zero goes after them. The first byte is
     // kept for a byte given back that the chunk no longer holds (see
     // give_back in line_reader.cpp). The IN_PLACE_READABLE bytes after the
-    // last a read may fill are never read into.
+    // last byte a read may fill are never read into.
     unsigned char chunk[1 + INPUT_CHUNK_SIZE + IN_PLACE_READABLE] = {};
 };
 
@@ -91,9 +91,9 @@ inline BytesAhead bytes_ahead(const TextInput& input) noexcept
 }
 
 // Returns the size of the line end at ahead.bytes[at]: 1 for an LF, 2 for a
-// CR and an LF, and 0 for any other byte. Requires at no further than the
-// zero after the pending bytes, as a scan that stopped at a byte finds it.
-// Reads no byte past that zero.
+// CR and an LF, and 0 for any other byte. Requires at to be at most
+// ahead.pending, which holds wherever a scan of the bytes ahead stopped:
+// the zero after them stops every scan. Reads no byte past that zero.
 inline std::size_t line_end_size(const BytesAhead& ahead, std::size_t at) noexcept
 {
     assert(at <= ahead.pending);

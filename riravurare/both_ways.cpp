@@ -26,25 +26,12 @@ std::int32_t backwards_to_int(const char* text) noexcept
     return to_int32(negative ? 0u - value : value);
 }
 
-// A digit run read both ways at once, modulo 2^32: forwards as a number;
-// backwards as the sum of each digit times its weight, which grows by ten
-// with every digit. For "120": forwards 120; backwards 1 * 1 + 2 * 10 +
-// 0 * 100 = 21.
-struct DigitRun {
-    std::uint32_t forwards = 0;
-    std::uint32_t backwards = 0;
-    std::uint32_t weight = 1; // of the next digit backwards
-};
-
 // Adds the digits that lead the eight bytes at p to run. Returns how many
 // there were: WORD_SIZE when the run may go on past them.
 std::size_t add_digit_word(DigitRun& run, const unsigned char* p) noexcept
 {
     auto [values, count] = leading_digits(p);
-    std::uint32_t power = POWERS_OF_TEN[count];
-    run.forwards = run.forwards * power + fold_leading_digits(values, count);
-    run.backwards += run.weight * fold_digits_backwards(values);
-    run.weight *= power;
+    add_digits(run, values, count);
     return count;
 }
 

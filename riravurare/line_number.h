@@ -33,18 +33,17 @@ struct LineNumber {
 };
 
 // Returns the values of a bare number of ten to sixteen digits, modulo
-// 2^32: the first eight digits' values, and the values and count (2 to 8)
-// of the rest. For "1234567890", the rest is 9 and 0:
+// 2^32: a digit run of the first eight digits' values, then of the rest's
+// values and count (2 to 8). For "1234567890", the rest is 9 and 0:
 //
 //     forwards  = 12345678 * 10^2 + 90 = 1234567890
 //     backwards = 87654321 + 09 * 10^8 = 987654321
 constexpr BothWays ten_to_sixteen_digits(Word first_eight, Word rest, std::size_t count) noexcept
 {
-    std::uint32_t forwards =
-        fold_digits(first_eight) * POWERS_OF_TEN[count] + fold_leading_digits(rest, count);
-    std::uint32_t backwards =
-        fold_digits_backwards(first_eight) + fold_digits_backwards(rest) * POWERS_OF_TEN[WORD_SIZE];
-    return {to_int32(forwards), to_int32(backwards)};
+    DigitRun run;
+    add_digits(run, first_eight, WORD_SIZE);
+    add_digits(run, rest, count);
+    return {to_int32(run.forwards), to_int32(run.backwards)};
 }
 
 // Returns the size of a bare number's line of length digits ahead, the

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -20,25 +19,6 @@
 namespace {
 
 using namespace std::string_literals;
-
-// The bytes ahead as the reader leaves them, in a heap block of exactly
-// the bytes it promises: the pending bytes, their zero, and
-// IN_PLACE_READABLE bytes from the first in all. A sanitizer sees any read
-// past the block. Digits fill the bytes past the zero, as bytes of an
-// earlier read may: they must not count.
-struct BlockAhead {
-    explicit BlockAhead(const std::string& pending)
-        : size(std::max(pending.size() + 1, IN_PLACE_READABLE)), bytes(new unsigned char[size])
-    {
-        std::memset(bytes.get(), '7', size);
-        std::memcpy(bytes.get(), pending.data(), pending.size());
-        bytes[pending.size()] = '\0';
-        ahead = {bytes.get(), pending.size()};
-    }
-    std::size_t size;
-    std::unique_ptr<unsigned char[]> bytes;
-    BytesAhead ahead{};
-};
 
 // The bytes ahead, and how bare_line_ahead reads them: as a bare number of
 // this kind in a line of size bytes, or not at all.

@@ -34,11 +34,9 @@ std::string expected_reply(const std::string& line)
 std::vector<LineNumber> numbers_of(const std::string& line)
 {
     std::vector<LineNumber> numbers;
-    std::string pending = line + "\n";
-    std::vector<unsigned char> ahead(std::max(pending.size() + 1, IN_PLACE_READABLE), 0);
-    std::memcpy(ahead.data(), pending.data(), pending.size());
+    BlockAhead block(line + "\n");
     LineNumber number{};
-    if (bare_line_ahead({ahead.data(), pending.size()}, number) != 0)
+    if (bare_line_ahead(block.ahead, number) != 0)
         numbers.push_back(number);
     std::vector<char> buffer(LINE_BUFFER_SIZE, '\0');
     std::memcpy(buffer.data(), line.data(), line.size());

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // riravurare's lines as its tests feed them: lines of every kind, the
-// values text_to_int gives a line and its reverse, and input that hands
-// over a stream in reads of a chosen size.
+// values text_to_int gives a line and its reverse, input that hands over a
+// stream in reads of a chosen size, and bytes ahead in a block of exactly
+// the size the reader promises.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,3 +68,22 @@ inline long stream_read(void* device, unsigned char* bytes, std::size_t size)
     d.at += count;
     return static_cast<long>(count);
 }
+
+// The bytes ahead as the reader leaves them, in a heap block of exactly
+// the bytes it promises: the pending bytes, their zero, and
+// IN_PLACE_READABLE bytes from the first in all. A sanitizer sees any read
+// past the block. Digits fill the bytes past the zero, as bytes of an
+// earlier read may: they must not count.
+struct BlockAhead {
+    explicit BlockAhead(const std::string& pending)
+        : size(std::max(pending.size() + 1, IN_PLACE_READABLE)), bytes(new unsigned char[size])
+    {
+        std::memset(bytes.get(), '7', size);
+        std::memcpy(bytes.get(), pending.data(), pending.size());
+        bytes[pending.size()] = '\0';
+        ahead = {bytes.get(), pending.size()};
+    }
+    std::size_t size;
+    std::unique_ptr<unsigned char[]> bytes;
+    BytesAhead ahead{};
+};
